@@ -1,0 +1,84 @@
+#pragma once
+// Transform: position, rotation and scale of a GameObject relative to its parent, and the
+// hierarchy itself (parent and children in order).
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+#include <string_view>
+
+namespace platform {
+
+class Transform final : public Component {
+    PLATFORM_COMPONENT(Transform)
+
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    /// Local rotation as Euler angles in degrees.
+    Vector3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& deg);
+
+    /// World position.
+    Vector3 Position() const;
+    void SetPosition(const Vector3& p);
+    /// World rotation.
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& q);
+    /// World rotation as Euler angles in degrees.
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(const Vector3& deg);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    /// World scale, ignoring any shear from rotated parents.
+    Vector3 LossyScale() const;
+
+    /// World direction of the local +Z axis.
+    Vector3 Forward() const;
+    /// Turns the object so that its +Z points along the direction.
+    void SetForward(const Vector3& direction);
+    Vector3 Right() const;
+    Vector3 Up() const;
+
+    /// Matrix from local space to world space.
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    /// Rotates a direction (no scale).
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+
+    /// Moves by a world-space offset.
+    void Translate(const Vector3& worldOffset) { SetPosition(Position() + worldOffset); }
+    /// Rotates by Euler angles in degrees around the local axes.
+    void Rotate(const Vector3& eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
+    /// Turns the +Z axis toward a world point.
+    void LookAt(const Vector3& worldPoint, const Vector3& up = Axis::up);
+
+    /// The parent transform, or null for a root object.
+    Transform* Parent() const;
+    /// Moves this object under another (null makes it a root of its scene). With
+    /// worldPositionStays the world pose is kept, otherwise the local pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const;
+    /// The child at an index, or null when out of range.
+    Transform* GetChild(int index) const;
+    /// A descendant by name or by a path of names ("Hips/Spine/Head"); null when missing.
+    Transform* Find(std::string_view path) const;
+    /// Position among the parent's children.
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    /// The topmost transform of this hierarchy.
+    Transform* Root() const;
+    bool IsChildOf(const Transform* other) const;
+
+private:
+    Vector3 localPosition_{0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1};
+};
+
+} // namespace platform
