@@ -230,8 +230,9 @@ void Audio::SetMuted(bool muted) {
     AudioState& state = State();
     if (state.muted == muted) return;
     state.muted = muted;
+    if (!state.device) return; // no device, no voices: the flag is all there is
     PruneFinished(state);
-    AudioDevice& device = Device();
+    AudioDevice& device = *state.device;
     for (auto it = state.voices.begin(); it != state.voices.end();) {
         Voice& entry = it->second;
         if (muted && !entry.loop) {
