@@ -1,9 +1,10 @@
 #include "platform/audio/Audio.h"
 
-#include "Version.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,16 +27,22 @@ struct Voice {
 
 struct AudioState {
     std::unique_ptr<AudioDevice> device;
-    std::vector<fs::path> roots{fs::path(KNOCKABOUT_SOURCE_DIR) / "assets", fs::path(KNOCKABOUT_BUILD_DIR) / "assets"};
+    std::vector<fs::path> roots; // empty: the engine's resource roots
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips;
     std::unordered_map<int, Voice> voices;
     int nextVoice = 1;
     float masterVolume = 1.0f;
     bool muted = false;
+    bool silenced = false; // what the voices were last set to: muted or paused
+    int pauseListener = 0;
 };
+
+void Reconcile();
 
 AudioState& State() {
     static AudioState state;
+    // the application's pause holds sound; the listener only prompts, Reconcile reads the truth
+    if (state.pauseListener == 0) state.pauseListener = Application::AddPauseListener([](bool) { Reconcile(); });
     return state;
 }
 
@@ -100,7 +107,10 @@ AudioDevice& Audio::Device() {
     return *state.device;
 }
 
-const std::vector<fs::path>& Audio::SearchRoots() { return State().roots; }
+const std::vector<fs::path>& Audio::SearchRoots() {
+    AudioState& state = State();
+    return state.roots.empty() ? Resources::Roots() : state.roots;
+}
 
 void Audio::SetSearchRoots(std::vector<fs::path> roots) { State().roots = std::move(roots); }
 
@@ -108,7 +118,7 @@ std::optional<fs::path> Audio::LocateClip(std::string_view path) {
     fs::path relative(path);
     if (path.empty() || ClimbsOut(relative)) return std::nullopt;
     std::error_code ec;
-    for (const fs::path& root : State().roots) {
+    for (const fs::path& root : SearchRoots()) {
         for (fs::path candidate : {root / relative, root / fs::path(std::string(path) + ".wav")}) {
             if (fs::is_regular_file(candidate, ec)) return candidate;
         }
@@ -147,7 +157,8 @@ int Audio::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volum
         return 0;
     }
     AudioState& state = State();
-    if (state.muted) return 0;
+    Reconcile();
+    if (state.silenced) return 0;
     AudioDevice& device = Device();
     PruneFinished(state);
     int voice = state.nextVoice++;
@@ -163,11 +174,12 @@ int Audio::PlayLoop(const std::shared_ptr<const AudioClip>& clip, float volume) 
         return 0;
     }
     AudioState& state = State();
+    Reconcile();
     AudioDevice& device = Device();
     PruneFinished(state);
     int voice = state.nextVoice++;
     Voice entry{clip, ClampVolume(volume), true, false};
-    if (!state.muted) {
+    if (!state.silenced) {
         if (!device.Play(voice, clip, entry.volume * state.masterVolume, true)) return 0;
         entry.started = true;
     }
@@ -227,21 +239,33 @@ void Audio::SetMasterVolume(float volume) {
 bool Audio::Muted() { return State().muted; }
 
 void Audio::SetMuted(bool muted) {
+    State().muted = muted;
+    Reconcile();
+}
+
+bool Audio::Silenced() { return State().muted || Application::IsPaused(); }
+
+namespace {
+
+// Brings the voices in line with the mute and the application's pause: going silent stops the
+// one-shots and holds the loops; coming back resumes the loops and starts those asked for meanwhile.
+void Reconcile() {
     AudioState& state = State();
-    if (state.muted == muted) return;
-    state.muted = muted;
+    bool silenced = state.muted || Application::IsPaused();
+    if (state.silenced == silenced) return;
+    state.silenced = silenced;
     if (!state.device) return; // no device, no voices: the flag is all there is
     PruneFinished(state);
     AudioDevice& device = *state.device;
     for (auto it = state.voices.begin(); it != state.voices.end();) {
         Voice& entry = it->second;
-        if (muted && !entry.loop) {
+        if (silenced && !entry.loop) {
             // one-shots are over in a moment: they stop rather than resume out of context
             device.Stop(it->first);
             it = state.voices.erase(it);
             continue;
         }
-        if (muted) {
+        if (silenced) {
             device.SetPaused(it->first, true);
         } else if (entry.started) {
             device.SetPaused(it->first, false);
@@ -254,5 +278,7 @@ void Audio::SetMuted(bool muted) {
         ++it;
     }
 }
+
+} // namespace
 
 } // namespace platform

@@ -1,13 +1,15 @@
 #pragma once
 // platform/audio: sound for the game. Clips are loaded by resource path ("Sounds/punch-1",
-// a .wav under the asset roots) and cached; voices play once (overlapping freely) or loop
-// with a live volume; a master volume and a global mute sit on top of every voice.
-// Built on SDL2_mixer; when no audio device opens, a null device keeps the game running
-// silently, and tests install a recording device. Main thread only.
+// a .wav under the engine's resource roots) and cached; voices play once (overlapping freely)
+// or loop with a live volume; a master volume and a global mute sit on top of every voice, and
+// everything holds while the application is paused. Game objects play sound through the
+// AudioSource component. Built on SDL2_mixer; when no audio device opens, a null device keeps
+// the game running silently, and tests install a recording device. Main thread only.
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioSource.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,9 +30,11 @@ public:
     /// The current device, opened on first use.
     static AudioDevice& Device();
 
-    /// The folders clips are looked up in, in order; by default the source and the generated asset folders.
+    /// The folders clips are looked up in, in order: the engine's resource roots (the source and
+    /// the generated asset folders) unless other folders were set.
     static const std::vector<std::filesystem::path>& SearchRoots();
-    /// Replaces the folders clips are looked up in (the cache is kept).
+    /// Looks clips up in these folders instead (the cache is kept); an empty list goes back to the
+    /// engine's resource roots.
     static void SetSearchRoots(std::vector<std::filesystem::path> roots);
     /// The file of a resource path: the path as given, then with ".wav", in every root; empty when
     /// missing or when the path climbs out of its root.
@@ -64,11 +68,14 @@ public:
     static float MasterVolume();
     /// Sets the master volume (clamped to [0, 1]) and applies it to the voices that play.
     static void SetMasterVolume(float volume);
-    /// True while every sound is held (the game is paused or an advert shows).
+    /// True while muted on request (an advert shows, the player turned sound off).
     static bool Muted();
     /// Muting stops the one-shots that play, holds the loops and drops new one-shots; unmuting
     /// resumes the loops where they were.
     static void SetMuted(bool muted);
+    /// True while sound is held: muted, or the application is paused (which holds sound the same
+    /// way and lets it go on resume, independently of the mute).
+    static bool Silenced();
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioDevice.h"
+#include "platform/engine/Log.h"
 #include "tools/sfxgen/Signal.h"
 #include "tools/sfxgen/WavWriter.h"
 
@@ -19,12 +20,12 @@
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = std::filesystem::temp_directory_path() /
                 ("knockabout-audio-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
-        savedRoots_ = platform::Audio::SearchRoots();
         platform::Audio::SetSearchRoots({root_});
         platform::Audio::UnloadClips();
         recorder_ = &platform::RecordingAudioDevice::Install();
@@ -36,8 +37,9 @@ protected:
         platform::Audio::SetMuted(false);
         platform::Audio::Close();
         platform::Audio::UnloadClips();
-        platform::Audio::SetSearchRoots(savedRoots_);
+        platform::Audio::SetSearchRoots({}); // back to the engine's resource roots
         std::filesystem::remove_all(root_);
+        platform::Log::SetConsoleEnabled(true);
     }
 
     // A mono 44.1 kHz clip of a 440 Hz tone lasting `seconds`, made in memory.
@@ -57,6 +59,5 @@ protected:
     }
 
     std::filesystem::path root_;
-    std::vector<std::filesystem::path> savedRoots_;
     platform::RecordingAudioDevice* recorder_ = nullptr;
 };

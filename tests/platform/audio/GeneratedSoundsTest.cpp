@@ -32,7 +32,6 @@ const std::vector<std::string> GAME_SOUNDS = {
 class GeneratedSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoots_ = Audio::SearchRoots();
         Audio::SetSearchRoots({KNOCKABOUT_GENERATED_ASSETS});
         Audio::UnloadClips();
         platform::RecordingAudioDevice::Install();
@@ -40,7 +39,7 @@ protected:
     void TearDown() override {
         Audio::Close();
         Audio::UnloadClips();
-        Audio::SetSearchRoots(savedRoots_);
+        Audio::SetSearchRoots({}); // back to the engine's resource roots
     }
     // Measures of every sound, rendered once for the whole suite.
     static const std::map<std::string, SoundMeasures>& Measures() {
@@ -51,7 +50,6 @@ protected:
         }();
         return measures;
     }
-    std::vector<std::filesystem::path> savedRoots_;
 };
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& file) {
