@@ -1,0 +1,52 @@
+#pragma once
+// What one camera draws of a scene, decided on the CPU and shared by every renderer so the GL
+// and null renderers agree: instances on the camera's layers inside its view, sorted, plus the
+// shadow casters and the particle batches.
+
+#include "platform/render/Frustum.h"
+#include "platform/render/RenderCamera.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/ShadowFrustum.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+/// One instance to draw and its distance along the camera's view.
+struct DrawItem {
+    const MeshInstance* instance = nullptr;
+    float viewDepth = 0.f;
+};
+
+class DrawList {
+public:
+    /// Fills the list for a camera drawing into a viewport of the given aspect ratio.
+    void Build(const RenderCamera& camera, const RenderScene& scene, float aspect, int shadowMapSize);
+
+    Matrix4x4 view{1.f};
+    Matrix4x4 projection{1.f};
+    Matrix4x4 viewProjection{1.f};
+    /// Opaque instances, nearest first (less overdraw).
+    std::vector<DrawItem> opaque;
+    /// Blended instances, farthest first.
+    std::vector<DrawItem> transparent;
+    /// Particle systems drawn as camera-facing dots, one batch each.
+    std::vector<const ParticleSystem*> billboards;
+    /// Instances drawn into the shadow map.
+    std::vector<const MeshInstance*> shadowCasters;
+    /// The light's shadow box when the light casts shadows.
+    std::optional<ShadowFrustum> shadow;
+    /// Instances on a visible layer that lay outside the view.
+    int meshesCulled = 0;
+    /// Particles in the billboard batches.
+    int billboardParticles = 0;
+
+private:
+    std::vector<MeshInstance> particleSpheres_; // sphere particles turned into instances
+};
+
+/// Bounds of an instance in world space.
+BoundingSphere WorldBounds(const MeshInstance& instance);
+
+} // namespace platform
