@@ -22,8 +22,7 @@ TweenState::TweenState(std::unique_ptr<TweenDriver> driver, float durationSecond
     : duration(durationSeconds), driver_(std::move(driver)) {}
 
 void TweenState::SetTarget(const Object* object) {
-    target_ = Handle<Object>(object);
-    hasTarget_ = object != nullptr;
+    targetLink_ = object ? object->Link() : nullptr;
 }
 
 void TweenState::Capture() {

@@ -29,9 +29,11 @@ public:
     /// Binds the tween to an object (null unbinds it); the tween ends silently with it.
     void SetTarget(const Object* object);
     /// True when the tween is bound to an object that has been destroyed.
-    bool TargetLost() const { return hasTarget_ && target_.RawGet() == nullptr; }
+    bool TargetLost() const { return targetLink_ && targetLink_->object == nullptr; }
     /// True when the tween is bound to this object.
-    bool Targets(const Object* object) const { return hasTarget_ && target_.RawGet() == object; }
+    bool Targets(const Object* object) const {
+        return targetLink_ && object && targetLink_->object == object;
+    }
 
     // Settings.
     float duration = 0;
@@ -63,8 +65,9 @@ private:
     void Show(float progress);
 
     std::unique_ptr<TweenDriver> driver_;
-    Handle<Object> target_;
-    bool hasTarget_ = false;
+    // The target's link, which reads null once the object is freed. Kept instead of a Handle so
+    // that a tween started while a hierarchy is being copied is not remapped with the copy.
+    std::shared_ptr<ObjectLink> targetLink_;
 };
 
 } // namespace platform::detail
