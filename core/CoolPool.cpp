@@ -25,7 +25,9 @@ void CoolPool::Init(const std::string& tag, const GameObject* objectToPool, int 
         }
 }
 
-GameObject* CoolPool::Spawn(const std::string& tag) { return SpawnAt(tag, nullptr, nullptr); }
+GameObject* CoolPool::Spawn(const std::string& tag) {
+    return SpawnAt(tag, nullptr, nullptr);
+}
 
 GameObject* CoolPool::Spawn(const std::string& tag, const Vector3& position, const Quaternion& rotation) {
     return SpawnAt(tag, &position, &rotation);

@@ -12,10 +12,13 @@ namespace korbel {
 void Utils::SetLayerRecursively(GameObject* obj, int newLayer) {
     if (!obj) return;
     obj->SetLayer(newLayer);
-    for (const auto& child : obj->Children()) SetLayerRecursively(child.get(), newLayer);
+    for (const auto& child : obj->Children())
+        SetLayerRecursively(child.get(), newLayer);
 }
 
-int Utils::RandomSign() { return Random::Range(0, 2) == 0 ? -1 : 1; }
+int Utils::RandomSign() {
+    return Random::Range(0, 2) == 0 ? -1 : 1;
+}
 
 Vector2 Utils::RandomWithinTriangle(std::span<const Vector2> triangle) {
     if (triangle.size() < 3) {
@@ -28,7 +31,9 @@ Vector2 Utils::RandomWithinTriangle(std::span<const Vector2> triangle) {
     return (1.f - r1) * triangle[0] + r1 * (1.f - r2) * triangle[1] + r1 * r2 * triangle[2];
 }
 
-Vector2 Utils::ToVector2XZ(const Vector3& v) { return {v.x, v.z}; }
+Vector2 Utils::ToVector2XZ(const Vector3& v) {
+    return {v.x, v.z};
+}
 
 void Utils::InitPlugin() {
     if (PluginReady) return;

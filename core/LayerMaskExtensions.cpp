@@ -26,13 +26,17 @@ uint32_t LayerMaskExtensions::Create(const std::vector<int>& layerNumbers) {
     return mask;
 }
 
-uint32_t LayerMaskExtensions::NamesToMask(const std::vector<std::string>& layerNames) { return Create(layerNames); }
+uint32_t LayerMaskExtensions::NamesToMask(const std::vector<std::string>& layerNames) {
+    return Create(layerNames);
+}
 
 uint32_t LayerMaskExtensions::LayerNumbersToMask(const std::vector<int>& layerNumbers) {
     return Create(layerNumbers);
 }
 
-uint32_t LayerMaskExtensions::Inverse(uint32_t mask) { return ~mask; }
+uint32_t LayerMaskExtensions::Inverse(uint32_t mask) {
+    return ~mask;
+}
 
 uint32_t LayerMaskExtensions::AddToMask(uint32_t mask, const std::vector<std::string>& layerNames) {
     for (const auto& name : layerNames) {
@@ -64,7 +68,9 @@ std::vector<int> LayerMaskExtensions::MaskToNumbers(uint32_t mask) {
     return numbers;
 }
 
-std::string LayerMaskExtensions::MaskToString(uint32_t mask) { return MaskToString(mask, ", "); }
+std::string LayerMaskExtensions::MaskToString(uint32_t mask) {
+    return MaskToString(mask, ", ");
+}
 
 std::string LayerMaskExtensions::MaskToString(uint32_t mask, std::string_view delimiter) {
     std::string text;

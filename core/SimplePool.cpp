@@ -84,8 +84,10 @@ void SimplePool::Preload(const GameObject* templateObject, int qty) {
     std::vector<GameObject*> copies;
     copies.reserve(static_cast<size_t>(std::max(qty, 0)));
     for (int i = 0; i < qty; ++i)
-        if (GameObject* obj = Spawn(templateObject, Vector3(0.f), Quaternion(1, 0, 0, 0))) copies.push_back(obj);
-    for (GameObject* obj : copies) Despawn(obj);
+        if (GameObject* obj = Spawn(templateObject, Vector3(0.f), Quaternion(1, 0, 0, 0)))
+            copies.push_back(obj);
+    for (GameObject* obj : copies)
+        Despawn(obj);
 }
 
 GameObject* SimplePool::Spawn(const GameObject* templateObject, const Vector3& pos, const Quaternion& rot) {
@@ -118,4 +120,6 @@ SimplePool::Pool* SimplePool::FindPool(const GameObject* templateObject) {
     return it == pools.end() ? nullptr : it->second.get();
 }
 
-void SimplePool::Reset() { Table().pools.clear(); }
+void SimplePool::Reset() {
+    Table().pools.clear();
+}

@@ -51,8 +51,8 @@ public:
     /// Makes qty copies at the origin and despawns them, so that qty copies wait in the pool.
     static void Preload(const platform::GameObject* templateObject, int qty = 1);
     /// A copy of the template at a pose: a waiting one or a new one; null (logged) for no template.
-    static platform::GameObject* Spawn(const platform::GameObject* templateObject, const platform::Vector3& pos,
-                                       const platform::Quaternion& rot);
+    static platform::GameObject* Spawn(const platform::GameObject* templateObject,
+                                       const platform::Vector3& pos, const platform::Quaternion& rot);
     /// Returns a copy to its pool; an object from no pool is logged and destroyed instead.
     static void Despawn(platform::GameObject* obj);
     /// The pool of a template, or null when it has none.

@@ -28,10 +28,13 @@ void LogStateMissing(std::string_view keyName);
 void LogStateRejected(std::string_view keyName, bool duplicate);
 } // namespace detail
 
+/// A type that can key the states of a StateManager: any enumeration.
+template <class T>
+concept StateKey = std::is_enum_v<T>;
+
 /// The name of a state key for the log: the result of an EnumName(key) overload found next to
 /// the enumeration, or else the key's number.
-template <class Key>
-    requires std::is_enum_v<Key>
+template <StateKey Key>
 std::string StateKeyName(Key key) {
     if constexpr (requires { EnumName(key); })
         return std::string(EnumName(key));
@@ -39,8 +42,7 @@ std::string StateKeyName(Key key) {
         return std::to_string(static_cast<long long>(static_cast<std::underlying_type_t<Key>>(key)));
 }
 
-template <class Key>
-    requires std::is_enum_v<Key>
+template <StateKey Key>
 class StateManager : public platform::Component {
     PLATFORM_COMPONENT(StateManager)
 

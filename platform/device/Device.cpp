@@ -20,8 +20,12 @@ void Device::ShowToast(const std::string& message, float seconds) {
     Log::Info("DEVICE: toast: " + message);
 }
 
-void Device::SetToastPresenter(ToastPresenter presenter) { Presenter() = std::move(presenter); }
+void Device::SetToastPresenter(ToastPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
 
-bool Device::HasToastPresenter() { return static_cast<bool>(Presenter()); }
+bool Device::HasToastPresenter() {
+    return static_cast<bool>(Presenter());
+}
 
 } // namespace platform

@@ -36,12 +36,20 @@ void NativePlugin::SetActivity() {
     State().hasActivity = true;
 }
 
-bool NativePlugin::IsReady() { return State().created && State().hasActivity; }
+bool NativePlugin::IsReady() {
+    return State().created && State().hasActivity;
+}
 
-bool NativePlugin::IsCreated() { return State().created; }
+bool NativePlugin::IsCreated() {
+    return State().created;
+}
 
-const std::string& NativePlugin::ClassName() { return State().className; }
+const std::string& NativePlugin::ClassName() {
+    return State().className;
+}
 
-void NativePlugin::Reset() { State() = PluginState{}; }
+void NativePlugin::Reset() {
+    State() = PluginState{};
+}
 
 } // namespace platform

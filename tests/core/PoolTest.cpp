@@ -93,10 +93,12 @@ TEST_F(SimplePools, PreloadLeavesInactiveCopiesWaiting) {
     SimplePool::Pool* pool = SimplePool::FindPool(crate.get());
     ASSERT_NE(pool, nullptr);
     ASSERT_EQ(pool->inactive.size(), 3u);
-    for (auto& copy : pool->inactive) EXPECT_FALSE(copy->ActiveSelf());
+    for (auto& copy : pool->inactive)
+        EXPECT_FALSE(copy->ActiveSelf());
     // the last one despawned is on top
     EXPECT_EQ(pool->inactive.back()->Name(), "Crate (3)");
-    for (int i = 0; i < 3; ++i) SpawnAt(Vector3(0.f));
+    for (int i = 0; i < 3; ++i)
+        SpawnAt(Vector3(0.f));
     EXPECT_EQ(SpawnAt(Vector3(0.f))->Name(), "Crate (4)");
 }
 
@@ -129,7 +131,8 @@ protected:
 TEST_F(CoolPools, InitPreloadsInactiveCopiesAndSpawnGrowsWhenAllAreOut) {
     pool->Init("fx", spark.get(), 2);
     ASSERT_EQ(pool->pooledDict["fx"].size(), 2u);
-    for (auto& copy : pool->pooledDict["fx"]) EXPECT_FALSE(copy->ActiveSelf());
+    for (auto& copy : pool->pooledDict["fx"])
+        EXPECT_FALSE(copy->ActiveSelf());
 
     GameObject* a = pool->Spawn("fx");
     GameObject* b = pool->Spawn("fx", {1, 2, 3}, IDENTITY);

@@ -13,9 +13,12 @@ enum class Phase { Intro, Play, Over };
 
 const char* EnumName(Phase phase) {
     switch (phase) {
-    case Phase::Intro: return "Intro";
-    case Phase::Play: return "Play";
-    case Phase::Over: return "Over";
+    case Phase::Intro:
+        return "Intro";
+    case Phase::Play:
+        return "Play";
+    case Phase::Over:
+        return "Over";
     }
     return "?";
 }

@@ -18,7 +18,9 @@ using LM = LayerMaskExtensions;
 
 namespace {
 
-constexpr uint32_t Bit(int layer) { return 1u << layer; }
+constexpr uint32_t Bit(int layer) {
+    return 1u << layer;
+}
 
 // ---- layer masks (built-in layer names: Default 0, TransparentFX 1, Ignore Raycast 2, Water 4, UI 5)
 
@@ -29,8 +31,12 @@ TEST(LayerMasks, ContainsTestsTheLayersBit) {
         bool expected;
     };
     const Case cases[] = {
-        {Bit(8) | Bit(9), 9, true}, {Bit(8) | Bit(9), 8, true}, {Bit(8) | Bit(9), 10, false},
-        {0u, 0, false},             {Bit(31), 31, true},        {~0u, -1, false},
+        {Bit(8) | Bit(9), 9, true},
+        {Bit(8) | Bit(9), 8, true},
+        {Bit(8) | Bit(9), 10, false},
+        {0u, 0, false},
+        {Bit(31), 31, true},
+        {~0u, -1, false},
         {~0u, 32, false},
     };
     for (const Case& c : cases)
@@ -77,7 +83,8 @@ TEST_F(KorbelUtils, SetLayerRecursivelyReachesEveryDescendant) {
     GameObject* hand = arm->AddChild("Hand");
     GameObject* leg = root->AddChild("Leg");
     korbel::Utils::SetLayerRecursively(root, 5);
-    for (GameObject* o : {root, arm, hand, leg}) EXPECT_EQ(o->Layer(), 5) << o->Name();
+    for (GameObject* o : {root, arm, hand, leg})
+        EXPECT_EQ(o->Layer(), 5) << o->Name();
     korbel::Utils::SetLayerRecursively(nullptr, 5);
 }
 
@@ -278,7 +285,8 @@ TEST_F(NamesGenerator, RandomNameComesFromTheList) {
     WriteList(R"({"names": ["Ada", "Bix", "Cog", "Dot", "Eel"]})");
     Random::InitState(9);
     std::set<std::string> seen;
-    for (int i = 0; i < 200; ++i) seen.insert(Names::GetRandomName());
+    for (int i = 0; i < 200; ++i)
+        seen.insert(Names::GetRandomName());
     EXPECT_EQ(seen, std::set<std::string>(five.begin(), five.end()));
 }
 
