@@ -71,6 +71,7 @@ double PitchOf(const Signal& signal, size_t begin, size_t count) {
     size_t bestLag = minLag;
     for (size_t lag = minLag; lag <= maxLag; ++lag)
         if (r[lag] > r[bestLag]) bestLag = lag;
+    if (bestLag == minLag || bestLag == maxLag) return 0.0; // a best lag at the edge of the range is noise
     // the period may be a fraction of the best lag (the best lag an octave or more low)
     for (size_t divisor = 4; divisor >= 2; --divisor) {
         size_t lag = (bestLag + divisor / 2) / divisor;
