@@ -1,0 +1,20 @@
+#pragma once
+// PointerEventData: what a widget learns about a pointer (a mouse or one finger) in an event.
+
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+/// One pointer event; positions are screen pixels, y down.
+struct PointerEventData {
+    int pointerId = 0;
+    Vector2 position{0};
+    /// Movement since the previous event of this pointer.
+    Vector2 delta{0};
+    /// Where the pointer went down.
+    Vector2 pressPosition{0};
+    /// True once the pointer moved past the drag threshold while down.
+    bool dragging = false;
+};
+
+} // namespace platform
