@@ -3,8 +3,8 @@
 // button) in action sets, bound by control paths to the keyboard, a gamepad and on-screen
 // controls (a fixed joystick, a stick, buttons) that the UI draws. The input system keeps the
 // device state, reads SDL's keyboard and game controller events into it when a window runs,
-// and updates the actions once per frame before the components' Update; headless runs and
-// tests write the state directly. Gamepads can rumble. Built on SDL2, which stays inside the
+// hands mouse and finger pointers to the UI, and updates the actions once per frame before the
+// components' Update; headless runs and tests write the state directly. Gamepads can rumble. Built on SDL2, which stays inside the
 // module's sources. Main thread only.
 
 #include "platform/input/ControlPath.h"
@@ -19,3 +19,4 @@
 #include "platform/input/OnScreenButton.h"
 #include "platform/input/OnScreenControl.h"
 #include "platform/input/OnScreenStick.h"
+#include "platform/input/PointerEvent.h"

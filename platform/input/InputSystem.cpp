@@ -183,10 +183,85 @@ bool InputSystem::HandleSdlEvent(const void* sdlEvent) {
         state_.SetGamepadButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN);
         return true;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return HandlePointer(sdlEvent);
     default:
         return false;
     }
 }
+
+bool InputSystem::HandlePointer(const void* sdlEvent) {
+    const auto& event = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // touches arrive as finger events too; only the left button is a pointer
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+        SendPointer({event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down : PointerEvent::Phase::Up,
+                     Vector2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), 0});
+        return true;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+        SendPointer({PointerEvent::Phase::Move,
+                     Vector2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), 0});
+        return true;
+    default:
+        break;
+    }
+
+    // fingers: positions come as 0..1 of the window under them
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    Vector2 position(finger.x, finger.y);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        if (SDL_Window* window = SDL_GetWindowFromID(finger.windowID)) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window, &width, &height);
+            position *= Vector2(static_cast<float>(width), static_cast<float>(height));
+        }
+    auto known = fingers_.find(finger.fingerId);
+    if (event.type == SDL_FINGERDOWN) {
+        if (known != fingers_.end()) return false;
+        // the lowest free id, so a lone finger is always 1
+        int id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& e) { return e.second == id; })) ++id;
+        fingers_.emplace(finger.fingerId, id);
+        SendPointer({PointerEvent::Phase::Down, position, id});
+        return true;
+    }
+    if (known == fingers_.end()) return false; // a finger that went down before we listened
+    int id = known->second;
+    if (event.type == SDL_FINGERUP) fingers_.erase(known);
+    SendPointer({event.type == SDL_FINGERUP ? PointerEvent::Phase::Up : PointerEvent::Phase::Move, position, id});
+    return true;
+}
+
+void InputSystem::SendPointer(const PointerEvent& event) {
+    std::vector<int> ids;
+    for (const auto& entry : pointerListeners_) ids.push_back(entry.first);
+    for (int id : ids) {
+        auto it = pointerListeners_.find(id);
+        if (it == pointerListeners_.end()) continue;
+        PointerListener listener = it->second;
+        listener(event);
+    }
+}
+
+int InputSystem::AddPointerListener(PointerListener listener) {
+    if (!listener) {
+        Log::Warning("INPUT: empty pointer listener ignored");
+        return 0;
+    }
+    int id = nextListenerId_++;
+    pointerListeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+bool InputSystem::RemovePointerListener(int id) { return pointerListeners_.erase(id) > 0; }
 
 int InputSystem::AddEventListener(EventListener listener) {
     if (!listener) {

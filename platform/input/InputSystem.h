@@ -12,6 +12,7 @@
 #include "platform/input/Gamepad.h"
 #include "platform/input/InputActionSet.h"
 #include "platform/input/InputState.h"
+#include "platform/input/PointerEvent.h"
 
 #include <functional>
 #include <map>
@@ -24,6 +25,8 @@ class InputSystem final : public WorldSystem {
 public:
     /// A listener of raw events; the argument is the const SDL_Event* (for platform modules only).
     using EventListener = std::function<void(const void* sdlEvent)>;
+    /// A listener of pointers (mouse and fingers).
+    using PointerListener = std::function<void(const PointerEvent&)>;
 
     InputSystem();
     ~InputSystem() override;
@@ -60,6 +63,11 @@ public:
     int AddEventListener(EventListener listener);
     /// Removes an event listener; false for an unknown id.
     bool RemoveEventListener(int id);
+    /// Hears the left mouse button, mouse motion and fingers, translated from SDL events (the
+    /// mouse events SDL makes up from touches are skipped); returns an id for RemovePointerListener.
+    int AddPointerListener(PointerListener listener);
+    /// Removes a pointer listener; false for an unknown id.
+    bool RemovePointerListener(int id);
 
     /// Starts SDL's game controller support and opens the controllers already plugged in; later
     /// ones arrive as events. False (with a warning) when SDL refuses.
@@ -74,11 +82,15 @@ private:
     void OnGamepadRemoved(int instanceId);
     void SelectCurrentGamepad();
     void CloseGamepads();
+    bool HandlePointer(const void* sdlEvent);
+    void SendPointer(const PointerEvent& event);
 
     InputState state_;
     std::vector<std::weak_ptr<InputActionSet>> sets_;
     int64_t frame_ = 0;
     std::map<int, EventListener> eventListeners_;
+    std::map<int, PointerListener> pointerListeners_;
+    std::map<int64_t, int> fingers_; // SDL finger id -> pointer id
     int nextListenerId_ = 1;
     std::vector<Gamepad> gamepads_; // open controllers in the order they arrived
     Gamepad current_;

@@ -185,3 +185,68 @@ TEST_F(InputTest, VirtualControllerFeedsSticksAndButtonsRumblesAndUnplugs) {
 }
 
 } // namespace
+
+namespace {
+
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.which = which;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+struct Seen {
+    PointerEvent::Phase phase;
+    Vector2 position;
+    int pointerId;
+    bool operator==(const Seen&) const = default;
+};
+
+using Phase = PointerEvent::Phase;
+
+TEST_F(InputTest, MouseAndFingersReachPointerListenersWithTheirOwnIds) {
+    std::vector<Seen> seen;
+    int id = input->AddPointerListener(
+        [&](const PointerEvent& e) { seen.push_back({e.phase, e.position, e.pointerId}); });
+    SDL_Event events[] = {
+        MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20),
+        MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT),          // not a pointer
+        MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), // made up from a touch
+        MouseButton(SDL_MOUSEBUTTONUP, 12, 22),
+        Finger(SDL_FINGERDOWN, 555, 0.25f, 0.5f), // no window: stays 0..1
+        Finger(SDL_FINGERDOWN, 777, 0.75f, 0.5f),
+        Finger(SDL_FINGERMOTION, 555, 0.3f, 0.5f),
+        Finger(SDL_FINGERUP, 555, 0.3f, 0.5f),
+        Finger(SDL_FINGERDOWN, 999, 0.1f, 0.1f), // takes the freed id 1
+        Finger(SDL_FINGERMOTION, 4242, 0.1f, 0.1f), // never went down: ignored
+    };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    for (const SDL_Event& event : events) input->HandleSdlEvent(&event);
+    input->HandleSdlEvent(&motion);
+    const std::vector<Seen> expected = {
+        {Phase::Down, {10, 20}, 0},     {Phase::Up, {12, 22}, 0},      {Phase::Down, {0.25f, 0.5f}, 1},
+        {Phase::Down, {0.75f, 0.5f}, 2}, {Phase::Move, {0.3f, 0.5f}, 1}, {Phase::Up, {0.3f, 0.5f}, 1},
+        {Phase::Down, {0.1f, 0.1f}, 1}, {Phase::Move, {30, 40}, 0},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(input->RemovePointerListener(id));
+    input->HandleSdlEvent(&motion);
+    EXPECT_EQ(seen.size(), expected.size());
+}
+
+} // namespace
