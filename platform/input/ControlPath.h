@@ -31,13 +31,17 @@ public:
     /// The text in canonical form ("<OnScreen>/joystick"), lower-cased control for on-screen paths;
     /// used as the key of on-screen values.
     const std::string& CanonicalText() const { return key_; }
+    /// The device the path names.
     Device GetDevice() const { return device_; }
     /// The key of a keyboard path.
     platform::Key KeyboardKey() const { return keyboardKey_; }
     /// Which kind of gamepad control a gamepad path names.
     GamepadControl GetGamepadControl() const { return gamepadControl_; }
+    /// The button of a gamepad button path.
     GamepadButton Button() const { return button_; }
+    /// The stick of a gamepad stick path.
     GamepadStick Stick() const { return stick_; }
+    /// The trigger of a gamepad trigger path.
     GamepadTrigger Trigger() const { return trigger_; }
 
     /// The name used in paths for a key ("w", "space", "upArrow").

@@ -38,19 +38,25 @@ public:
     /// A joystick with these settings (checked as by the setters) writing to the path (empty: none).
     explicit FixedJoystick(const Settings& settings, std::string path = {});
 
+    /// The background's centre in screen pixels.
     Vector2 Center() const { return settings_.center; }
     /// Moves the background (a drag in progress keeps its direction until the next event).
     void SetCenter(const Vector2& center) { settings_.center = center; }
+    /// The background's radius in pixels.
     float Radius() const { return settings_.radiusPixels; }
     /// Sets the background radius; values of 0 or less are refused with a warning.
     void SetRadius(float pixels);
+    /// How far the handle travels from the centre, in pixels.
     float HandleRange() const { return settings_.handleRangePixels; }
     /// Sets the handle's travel; values of 0 or less are refused with a warning.
     void SetHandleRange(float pixels);
+    /// Direction lengths below this read zero (0..1).
     float DeadZone() const { return settings_.deadZone; }
     /// Sets the dead zone; values outside 0..1 are clamped with a warning.
     void SetDeadZone(float deadZone);
+    /// Which axes are reported.
     Axes ReportedAxes() const { return settings_.axes; }
+    /// Chooses the reported axes; the next pointer event applies it.
     void SetReportedAxes(Axes axes) { settings_.axes = axes; }
 
     /// True when a screen point lies on the background.

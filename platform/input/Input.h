@@ -4,8 +4,8 @@
 // controls (a fixed joystick, a stick, buttons) that the UI draws. The input system keeps the
 // device state, reads SDL's keyboard and game controller events into it when a window runs,
 // hands mouse and finger pointers to the UI, and updates the actions once per frame before the
-// components' Update; headless runs and tests write the state directly. Gamepads can rumble. Built on SDL2, which stays inside the
-// module's sources. Main thread only.
+// components' Update; headless runs and tests write the state directly. Gamepads can rumble.
+// Built on SDL2, which stays inside the module's sources. Main thread only.
 
 #include "platform/input/ControlPath.h"
 #include "platform/input/FixedJoystick.h"

@@ -56,10 +56,13 @@ public:
 
     /// A disabled action with no bindings.
     InputAction(std::string name, InputActionType type);
+    /// Actions are not copied: listeners and bindings belong to one action.
     InputAction(const InputAction&) = delete;
     InputAction& operator=(const InputAction&) = delete;
 
+    /// The name the set finds the action by ("Move").
     const std::string& Name() const { return name_; }
+    /// Button or Value2D.
     InputActionType Type() const { return type_; }
 
     /// Adds a binding to one control path; returns the action for chaining.

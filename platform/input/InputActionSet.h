@@ -21,6 +21,7 @@ public:
 
     /// An empty set.
     explicit InputActionSet(std::string name);
+    /// Sets are not copied: game code holds pointers to their actions.
     InputActionSet(const InputActionSet&) = delete;
     InputActionSet& operator=(const InputActionSet&) = delete;
 
@@ -29,6 +30,7 @@ public:
     /// (button: Space, J, the gamepad's south button, the on-screen attack button). Disabled.
     static std::shared_ptr<InputActionSet> CreateGameDefaults();
 
+    /// The set's name ("Player" for the game's set).
     const std::string& Name() const { return name_; }
 
     /// Adds an action; a name already in the set logs a warning and returns the existing action.

@@ -34,9 +34,11 @@ public:
     Vector2 GamepadStickValue(GamepadStick stick) const;
     /// Sets a trigger's pull in 0..1 (clamped).
     void SetGamepadTrigger(GamepadTrigger trigger, float value);
+    /// A trigger's pull in 0..1.
     float GamepadTriggerValue(GamepadTrigger trigger) const;
     /// Presses or releases a gamepad button.
     void SetGamepadButton(GamepadButton button, bool down);
+    /// True while the gamepad button is held.
     bool IsGamepadButtonDown(GamepadButton button) const;
 
     /// Sets the value of an on-screen control path ("<OnScreen>/joystick"); a button sends

@@ -28,6 +28,7 @@ public:
     /// A listener of pointers (mouse and fingers).
     using PointerListener = std::function<void(const PointerEvent&)>;
 
+    /// A system with an empty state, no sets and no gamepads.
     InputSystem();
     ~InputSystem() override;
 
@@ -36,6 +37,7 @@ public:
 
     /// The device state actions read; tests and on-screen controls write it.
     InputState& State() { return state_; }
+    /// The device state, read-only.
     const InputState& State() const { return state_; }
 
     /// Updates a set every frame from now on; the system holds it weakly, so a set ends with its

@@ -18,6 +18,16 @@ OnScreenControl::OnScreenControl(std::string path) {
     else Log::Warning("INPUT: on-screen control path \"" + path + "\" refused (expected <OnScreen>/name)");
 }
 
+OnScreenControl::~OnScreenControl() {
+    if (path_.empty() || sent_ == Vector2(0.f)) return;
+    // look the system up without making one: the world may be shutting down
+    InputState* state = target_;
+    if (!state)
+        if (World* world = World::Current())
+            if (auto* system = world->FindSystem<InputSystem>()) state = &system->State();
+    if (state) state->SetOnScreenValue(path_, Vector2(0.f));
+}
+
 void OnScreenControl::SetPath(std::string path) {
     if (path == path_) return;
     if (!path.empty() && !IsOnScreenPath(path)) {

@@ -15,7 +15,8 @@ class OnScreenControl {
 public:
     /// A control writing to the path ("<OnScreen>/joystick"); empty sends nothing.
     explicit OnScreenControl(std::string path = {});
-    virtual ~OnScreenControl() = default;
+    /// A control destroyed while it holds a value sets its path back to zero, so nothing stays held.
+    virtual ~OnScreenControl();
 
     /// The control path this control writes.
     const std::string& Path() const { return path_; }
@@ -25,7 +26,8 @@ public:
 
     /// The state written to; null (the default) means the current world's input system.
     InputState* TargetState() const { return target_; }
-    /// Writes to this state instead of the current world's (null returns to the default).
+    /// Writes to this state instead of the current world's (null returns to the default); the
+    /// state must outlive the control.
     void SetTargetState(InputState* state) { target_ = state; }
 
     /// The last value this control sent.

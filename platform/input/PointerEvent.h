@@ -12,6 +12,7 @@ struct PointerEvent {
     /// What the pointer did.
     enum class Phase : uint8_t { Down, Move, Up };
 
+    /// Down, Move or Up.
     Phase phase = Phase::Move;
     /// Window position in screen units, y growing downward (fingers on no known window: 0..1).
     Vector2 position{0.f};

@@ -208,3 +208,22 @@ TEST_F(InputTest, OnScreenButtonPressesAttackForOneFrameEdge) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InputTest, ControlDestroyedWhileHeldReleasesItsPath) {
+    {
+        OnScreenButton button(InputActionSet::ON_SCREEN_ATTACK);
+        FixedJoystick joystick(Layout(), InputActionSet::ON_SCREEN_JOYSTICK);
+        button.OnPointerDown();
+        joystick.OnPointerDown({300, 800});
+        Frame();
+        ASSERT_TRUE(attack->IsPressed());
+        ASSERT_EQ(move->ReadVector2(), Vector2(1, 0));
+    }
+    Frame();
+    EXPECT_TRUE(attack->WasReleasedThisFrame());
+    EXPECT_EQ(move->ReadVector2(), Vector2(0.f));
+}
+
+} // namespace
