@@ -8,8 +8,12 @@ bool Button::Press() {
     return true;
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
 
-void Button::OnSubmit() { Press(); }
+void Button::OnSubmit() {
+    Press();
+}
 
 } // namespace platform

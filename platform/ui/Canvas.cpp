@@ -61,7 +61,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 }
 
 void Canvas::SetScreenSizeForAll(Vector2 size) {
-    for (Canvas* c : RootCanvases()) c->SetScreenSize(size);
+    for (Canvas* c : RootCanvases())
+        c->SetScreenSize(size);
 }
 
 } // namespace platform

@@ -6,8 +6,7 @@ namespace platform {
 
 namespace {
 // visits every enabled group from the object up, stopping after one that ignores its parents
-template <class Visit>
-void ForEachGroup(const GameObject* object, Visit visit) {
+template <class Visit> void ForEachGroup(const GameObject* object, Visit visit) {
     for (const GameObject* o = object; o; o = o->Parent()) {
         bool stop = false;
         for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
@@ -20,7 +19,9 @@ void ForEachGroup(const GameObject* object, Visit visit) {
 }
 } // namespace
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = Mathf::Clamp01(alpha); }
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = Mathf::Clamp01(alpha);
+}
 
 float CanvasGroup::EffectiveAlpha(const GameObject* object) {
     float alpha = 1;

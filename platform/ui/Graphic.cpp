@@ -14,9 +14,13 @@ Color Graphic::DrawColor() const {
     return c;
 }
 
-RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
-Rect Graphic::ScreenRect() const { return RectTransform::ScreenRectOf(GetGameObject()); }
+Rect Graphic::ScreenRect() const {
+    return RectTransform::ScreenRectOf(GetGameObject());
+}
 
 bool Graphic::HitTest(Vector2 screenPoint) const {
     if (!ScreenRect().Contains(screenPoint)) return false;

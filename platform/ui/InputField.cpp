@@ -29,7 +29,9 @@ void InputField::SetMaxLength(int n) {
     SetText(text_);
 }
 
-void InputField::SetCaretPosition(int position) { caret_ = Mathf::Clamp(position, 0, Utf8::Length(text_)); }
+void InputField::SetCaretPosition(int position) {
+    caret_ = Mathf::Clamp(position, 0, Utf8::Length(text_));
+}
 
 void InputField::SetTextComponent(Text* t) {
     textComponent_ = t;
@@ -102,11 +104,21 @@ bool InputField::ProcessKey(UiKey key) {
             Changed(true);
         }
         return true;
-    case UiKey::Left: caret_ = std::max(0, caret_ - 1); return true;
-    case UiKey::Right: caret_ = std::min(length, caret_ + 1); return true;
-    case UiKey::Home: caret_ = 0; return true;
-    case UiKey::End: caret_ = length; return true;
-    case UiKey::Enter: DeactivateInputField(); return true;
+    case UiKey::Left:
+        caret_ = std::max(0, caret_ - 1);
+        return true;
+    case UiKey::Right:
+        caret_ = std::min(length, caret_ + 1);
+        return true;
+    case UiKey::Home:
+        caret_ = 0;
+        return true;
+    case UiKey::End:
+        caret_ = length;
+        return true;
+    case UiKey::Enter:
+        DeactivateInputField();
+        return true;
     case UiKey::Escape: {
         bool differs = text_ != textBeforeEdit_;
         text_ = textBeforeEdit_;
@@ -116,12 +128,15 @@ bool InputField::ProcessKey(UiKey key) {
         return true;
     }
     case UiKey::Up:
-    case UiKey::Down: return false;
+    case UiKey::Down:
+        return false;
     }
     return false;
 }
 
-void InputField::OnPointerClick(const PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(const PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::OnSubmit() {
     if (editing_)

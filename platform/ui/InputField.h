@@ -5,11 +5,11 @@
 // ends editing, escape ends it and restores the text from before.
 
 #include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
 #include "platform/ui/UiKey.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Text.h"
 
 #include <string>
 

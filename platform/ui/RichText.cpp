@@ -33,7 +33,8 @@ std::vector<TextRun> RichText::Parse(std::string_view text) {
 
 std::string RichText::StripTags(std::string_view text) {
     std::string out;
-    for (const TextRun& run : Parse(text)) out += run.text;
+    for (const TextRun& run : Parse(text))
+        out += run.text;
     return out;
 }
 

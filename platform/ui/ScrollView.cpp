@@ -101,7 +101,9 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     Clamp();
 }
 
-void ScrollView::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollView::OnEndDrag(const PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollView::OnDisable() {
     dragging_ = false;

@@ -6,12 +6,12 @@
 // horizontal 0 shows the content's left end, vertical 1 shows its top.
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Rect.h"
-#include "platform/ui/UiEvent.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEvent.h"
 
 namespace platform {
 

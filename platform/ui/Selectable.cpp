@@ -18,7 +18,9 @@ bool Selectable::IsInteractable() const {
     return interactable_ && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(GetGameObject());
 }
 
-Rect Selectable::ScreenRect() const { return RectTransform::ScreenRectOf(GetGameObject()); }
+Rect Selectable::ScreenRect() const {
+    return RectTransform::ScreenRectOf(GetGameObject());
+}
 
 void Selectable::OnPointerDown(const PointerEventData&) {
     if (!IsInteractable()) return;
@@ -56,7 +58,10 @@ void Selectable::UpdateVisualState() {
     Graphic* g = targetGraphic_.Get();
     if (!g) return;
     bool usable = interactable_ && CanvasGroup::AllowsInteraction(GetGameObject());
-    Color tint = !usable ? disabledTint_ : IsPressed() ? pressedTint_ : selected_ ? selectedTint_ : normalTint_;
+    Color tint = !usable       ? disabledTint_
+                 : IsPressed() ? pressedTint_
+                 : selected_   ? selectedTint_
+                               : normalTint_;
     g->SetStateTint(tint);
     if (auto* image = dynamic_cast<UiImage*>(g)) image->SetPressed(usable && IsPressed());
 }

@@ -6,10 +6,10 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/MoveDirection.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Rect.h"
-#include "platform/ui/Graphic.h"
 
 namespace platform {
 

@@ -39,7 +39,9 @@ void Slider::SetWholeNumbers(bool w) {
     SetValue(value_);
 }
 
-float Slider::NormalizedValue() const { return Mathf::InverseLerp(minValue_, maxValue_, value_); }
+float Slider::NormalizedValue() const {
+    return Mathf::InverseLerp(minValue_, maxValue_, value_);
+}
 
 void Slider::SetFillRect(RectTransform* r) {
     fillRect_ = r;
@@ -55,10 +57,18 @@ void Slider::SetFromPointer(Vector2 screen) {
     Rect track = track_ ? track_->ScreenRect() : ScreenRect();
     float t = 0;
     switch (direction_) {
-    case SliderDirection::LeftToRight: t = Mathf::InverseLerp(track.XMin(), track.XMax(), screen.x); break;
-    case SliderDirection::RightToLeft: t = Mathf::InverseLerp(track.XMax(), track.XMin(), screen.x); break;
-    case SliderDirection::BottomToTop: t = Mathf::InverseLerp(track.YMax(), track.YMin(), screen.y); break;
-    case SliderDirection::TopToBottom: t = Mathf::InverseLerp(track.YMin(), track.YMax(), screen.y); break;
+    case SliderDirection::LeftToRight:
+        t = Mathf::InverseLerp(track.XMin(), track.XMax(), screen.x);
+        break;
+    case SliderDirection::RightToLeft:
+        t = Mathf::InverseLerp(track.XMax(), track.XMin(), screen.x);
+        break;
+    case SliderDirection::BottomToTop:
+        t = Mathf::InverseLerp(track.YMax(), track.YMin(), screen.y);
+        break;
+    case SliderDirection::TopToBottom:
+        t = Mathf::InverseLerp(track.YMin(), track.YMax(), screen.y);
+        break;
     }
     SetNormalizedValue(t);
 }
@@ -73,7 +83,8 @@ void Slider::OnDrag(const PointerEventData& e) {
 }
 
 bool Slider::OnMove(MoveDirection direction) {
-    bool horizontal = direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
+    bool horizontal =
+        direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
     bool alongAxis = horizontal ? (direction == MoveDirection::Left || direction == MoveDirection::Right)
                                 : (direction == MoveDirection::Up || direction == MoveDirection::Down);
     if (!alongAxis || !IsInteractable()) return false;
@@ -89,7 +100,8 @@ bool Slider::OnMove(MoveDirection direction) {
 
 void Slider::UpdateVisuals() {
     float t = NormalizedValue();
-    bool horizontal = direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
+    bool horizontal =
+        direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
     bool reversed = direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::BottomToTop;
     // y grows downward, so a bottom-to-top fill starts at anchor 1
     float start = reversed ? 1.f : 0.f;

@@ -4,9 +4,9 @@
 // follow the value through their anchors.
 
 #include "platform/engine/Object.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
-#include "platform/ui/RectTransform.h"
 
 namespace platform {
 
@@ -32,7 +32,9 @@ class Slider final : public Selectable {
     void SetDirection(SliderDirection d) { direction_ = d; }
     /// The value as 0..1 of the range.
     float NormalizedValue() const;
-    void SetNormalizedValue(float t) { SetValue(Mathf::LerpUnclamped(minValue_, maxValue_, Mathf::Clamp01(t))); }
+    void SetNormalizedValue(float t) {
+        SetValue(Mathf::LerpUnclamped(minValue_, maxValue_, Mathf::Clamp01(t)));
+    }
 
     /// The rectangle the pointer moves along (default: the slider's own).
     RectTransform* Track() const { return track_.Get(); }

@@ -23,8 +23,13 @@ std::vector<TextRun> Text::Runs() const {
         runs = RichText::Parse(text_);
     else if (!text_.empty())
         runs.push_back({text_, false});
-    if (bold_)
-        for (auto& r : runs) r.bold = true;
+    if (bold_ && !runs.empty()) {
+        // one bold run: the spans no longer differ
+        std::string all;
+        for (auto& r : runs)
+            all += r.text;
+        runs = {{std::move(all), true}};
+    }
     return runs;
 }
 

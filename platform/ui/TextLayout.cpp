@@ -6,7 +6,8 @@ namespace platform {
 
 std::string TextLine::PlainText() const {
     std::string out;
-    for (const auto& p : pieces) out += p.text;
+    for (const auto& p : pieces)
+        out += p.text;
     return out;
 }
 
@@ -110,7 +111,8 @@ private:
 
 } // namespace
 
-std::vector<TextLine> TextLayout::Break(const std::vector<TextRun>& runs, float maxWidth, const Measure& measure) {
+std::vector<TextLine> TextLayout::Break(const std::vector<TextRun>& runs, float maxWidth,
+                                        const Measure& measure) {
     LineBuilder builder(measure);
     bool wrap = maxWidth > 0;
     bool afterWrap = false; // spaces right after a wrap are dropped
@@ -124,7 +126,8 @@ std::vector<TextLine> TextLayout::Break(const std::vector<TextRun>& runs, float 
 
         std::vector<float> widths;
         float total = 0;
-        for (const TextRun& seg : atom.segments) total += widths.emplace_back(measure(seg.text, seg.bold));
+        for (const TextRun& seg : atom.segments)
+            total += widths.emplace_back(measure(seg.text, seg.bold));
 
         // a word that does not fit moves to a new line
         if (wrap && atom.kind == AtomKind::Word && !builder.CurrentEmpty() &&
@@ -137,12 +140,14 @@ std::vector<TextLine> TextLayout::Break(const std::vector<TextRun>& runs, float 
             for (const TextRun& seg : atom.segments)
                 for (std::string_view ch : Utf8::Split(seg.text)) {
                     float w = measure(ch, seg.bold);
-                    if (!builder.CurrentEmpty() && builder.Current().width + w > maxWidth) builder.NewLine(true);
+                    if (!builder.CurrentEmpty() && builder.Current().width + w > maxWidth)
+                        builder.NewLine(true);
                     builder.Add({std::string(ch), seg.bold}, w);
                 }
             continue;
         }
-        for (size_t i = 0; i < atom.segments.size(); ++i) builder.Add(atom.segments[i], widths[i]);
+        for (size_t i = 0; i < atom.segments.size(); ++i)
+            builder.Add(atom.segments[i], widths[i]);
         if (atom.kind == AtomKind::Word) afterWrap = false;
     }
     return builder.Take();

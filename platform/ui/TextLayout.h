@@ -36,7 +36,8 @@ public:
 
     /// Lines of the runs; maxWidth <= 0 breaks only at "\n". Trailing spaces of a wrapped line
     /// are dropped, as are the spaces that would start the next one. Always at least one line.
-    static std::vector<TextLine> Break(const std::vector<TextRun>& runs, float maxWidth, const Measure& measure);
+    static std::vector<TextLine> Break(const std::vector<TextRun>& runs, float maxWidth,
+                                       const Measure& measure);
 };
 
 } // namespace platform

@@ -2,9 +2,9 @@
 // Toggle: an on/off switch (settings: sound, music, vibration). A click or submit flips it;
 // its graphic (a check mark or the lit knob) shows only while it is on.
 
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
-#include "platform/ui/Graphic.h"
 
 namespace platform {
 

@@ -9,8 +9,7 @@ namespace platform {
 
 /// Callbacks run in the order they were added. Listeners are not copied with the widget
 /// (a copy made by Instantiate starts with none), so a callback never points into a template.
-template <class... Args>
-class UiEvent {
+template <class... Args> class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
 

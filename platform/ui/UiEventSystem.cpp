@@ -41,14 +41,17 @@ std::vector<Graphic*> UiEventSystem::Raycast(Vector2 position) {
     return hits;
 }
 
-PointerHandler* UiEventSystem::AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
+PointerHandler* UiEventSystem::AsHandler(Component* c) {
+    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
 
 Component* UiEventSystem::FindHandler(Graphic* hit, bool press) const {
     if (!hit) return nullptr;
     for (GameObject* o = hit->GetGameObject(); o; o = o->Parent()) {
         for (auto& comp : o->Components()) {
             PointerHandler* h = AsHandler(comp.get());
-            if (h && comp->IsActiveAndEnabled() && (press ? h->WantsPress() : h->WantsDrag())) return comp.get();
+            if (h && comp->IsActiveAndEnabled() && (press ? h->WantsPress() : h->WantsDrag()))
+                return comp.get();
         }
         if (o->GetComponent<Canvas>()) break; // a canvas ends its UI tree
     }
@@ -124,7 +127,8 @@ bool UiEventSystem::PointerUp(Vector2 position, int pointerId) {
         AsHandler(press)->OnPointerUp(state.data);
         auto hits = Raycast(position);
         // the up may have destroyed or disabled the widget: check again before the click
-        if (state.eligibleForClick && state.press && !hits.empty() && FindHandler(hits.front(), true) == press)
+        if (state.eligibleForClick && state.press && !hits.empty() &&
+            FindHandler(hits.front(), true) == press)
             AsHandler(press)->OnPointerClick(state.data);
     }
     if (state.data.dragging)
@@ -157,8 +161,7 @@ bool UiEventSystem::Navigate(MoveDirection direction) {
 
     std::vector<Selectable*> candidates;
     for (Selectable* s : FindObjectsOfType<Selectable>())
-        if (s != current && s->IsInteractable() && s->ScreenRect().width > 0)
-            candidates.push_back(s);
+        if (s != current && s->IsInteractable() && s->ScreenRect().width > 0) candidates.push_back(s);
     if (candidates.empty()) return false;
 
     if (!current || !current->IsActiveAndEnabled()) {
@@ -207,12 +210,18 @@ bool UiEventSystem::PressKey(UiKey key) {
     auto* field = dynamic_cast<InputField*>(selected_.Get());
     if (field && field->IsEditing() && field->ProcessKey(key)) return true;
     switch (key) {
-    case UiKey::Left: return Navigate(MoveDirection::Left);
-    case UiKey::Right: return Navigate(MoveDirection::Right);
-    case UiKey::Up: return Navigate(MoveDirection::Up);
-    case UiKey::Down: return Navigate(MoveDirection::Down);
-    case UiKey::Enter: return Submit();
-    default: return false;
+    case UiKey::Left:
+        return Navigate(MoveDirection::Left);
+    case UiKey::Right:
+        return Navigate(MoveDirection::Right);
+    case UiKey::Up:
+        return Navigate(MoveDirection::Up);
+    case UiKey::Down:
+        return Navigate(MoveDirection::Down);
+    case UiKey::Enter:
+        return Submit();
+    default:
+        return false;
     }
 }
 

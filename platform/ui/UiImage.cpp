@@ -44,7 +44,8 @@ std::vector<Vector2> UiImage::FillPolygon(const Rect& r) const {
     float sign = fillReversed_ ? -1.f : 1.f;
     int segments = std::max(1, static_cast<int>(std::ceil(fillAmount_ * 60))); // 6 degrees each
     std::vector<float> angles;
-    for (int i = 0; i <= segments; ++i) angles.push_back(sweep * i / segments);
+    for (int i = 0; i <= segments; ++i)
+        angles.push_back(sweep * i / segments);
     // the corners are kept exactly so that a full fill covers the whole rectangle
     float corner = std::atan2(half.x, half.y);
     for (float a : {corner, Mathf::PI - corner, Mathf::PI + corner, 2 * Mathf::PI - corner}) {
@@ -54,7 +55,8 @@ std::vector<Vector2> UiImage::FillPolygon(const Rect& r) const {
     }
     std::sort(angles.begin(), angles.end());
     out.push_back(c);
-    for (float a : angles) out.push_back(edgePoint(sign * a));
+    for (float a : angles)
+        out.push_back(edgePoint(sign * a));
     return out;
 }
 

@@ -14,13 +14,15 @@ int Utf8::SequenceLength(unsigned char lead) {
 
 int Utf8::Length(std::string_view text) {
     int n = 0;
-    for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i]))) ++n;
+    for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i])))
+        ++n;
     return n;
 }
 
 size_t Utf8::ByteOffset(std::string_view text, int index) {
     size_t i = 0;
-    for (int n = 0; n < index && i < text.size(); ++n) i += SequenceLength(static_cast<unsigned char>(text[i]));
+    for (int n = 0; n < index && i < text.size(); ++n)
+        i += SequenceLength(static_cast<unsigned char>(text[i]));
     return std::min(i, text.size());
 }
 
@@ -30,7 +32,8 @@ char32_t Utf8::Decode(std::string_view text, size_t offset) {
     int len = SequenceLength(lead);
     if (len == 1 || offset + len > text.size()) return lead;
     char32_t c = lead & (0x7F >> len);
-    for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(text[offset + k]) & 0x3F);
+    for (int k = 1; k < len; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[offset + k]) & 0x3F);
     return c;
 }
 

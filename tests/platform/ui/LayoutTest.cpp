@@ -37,11 +37,11 @@ TEST_P(CanvasScaleTest, ScaleBlendsWidthAndHeightInLogSpace) {
 
 // 1280x720 against 1080x1920: the width ratio is 32/27, the height ratio 3/8; halfway in log
 // space is their geometric mean, sqrt(32/27 * 3/8) = 2/3
-INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaleTest,
-                         ::testing::Values(ScaleCase{{1080, 1920}, 0.5f, 1.f}, ScaleCase{{540, 960}, 0.5f, 0.5f},
-                                           ScaleCase{{540, 960}, 0.f, 0.5f}, ScaleCase{{1280, 720}, 0.f, 32.f / 27.f},
-                                           ScaleCase{{1280, 720}, 1.f, 3.f / 8.f},
-                                           ScaleCase{{1280, 720}, 0.5f, 2.f / 3.f}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasScaleTest,
+    ::testing::Values(ScaleCase{{1080, 1920}, 0.5f, 1.f}, ScaleCase{{540, 960}, 0.5f, 0.5f},
+                      ScaleCase{{540, 960}, 0.f, 0.5f}, ScaleCase{{1280, 720}, 0.f, 32.f / 27.f},
+                      ScaleCase{{1280, 720}, 1.f, 3.f / 8.f}, ScaleCase{{1280, 720}, 0.5f, 2.f / 3.f}));
 
 // the canvas is 1080x1920 units on the portrait screen (scale 1/2) and 1920x1080 units on the
 // landscape one (scale 2/3); each box's expected rectangle is worked out in units, then scaled
@@ -55,9 +55,11 @@ TEST_F(UiTestWorld, AnchorsAndPivotPlaceBoxesOnPortraitAndLandscapeScreens) {
         GameObject* root = canvas->GetGameObject();
         const float W = screen.size.x / screen.scale, H = screen.size.y / screen.scale;
         auto scaled = [&](Rect r) {
-            return Rect(r.x * screen.scale, r.y * screen.scale, r.width * screen.scale, r.height * screen.scale);
+            return Rect(r.x * screen.scale, r.y * screen.scale, r.width * screen.scale,
+                        r.height * screen.scale);
         };
-        std::string where = " on " + std::to_string(int(screen.size.x)) + "x" + std::to_string(int(screen.size.y));
+        std::string where =
+            " on " + std::to_string(int(screen.size.x)) + "x" + std::to_string(int(screen.size.y));
 
         // the joystick: bottom-left corner, 60 in from both edges
         auto* joystick = AddBox(root, "Joystick", {0, 1}, {0, 1}, {60, -60}, {400, 400});

@@ -46,19 +46,18 @@ TEST_P(ClickTest, ClicksOnlyWhenInteractableAndPressedAndReleasedOnIt) {
     EXPECT_EQ(*clicks, c.clicks) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClickTest,
-    ::testing::Values(ClickCase{"down and up on it", true, true, ON, ON, 1},
-                      ClickCase{"not interactable", false, true, ON, ON, 0},
-                      ClickCase{"group not interactable", true, false, ON, ON, 0},
-                      ClickCase{"released elsewhere", true, true, ON, OFF, 0},
-                      ClickCase{"pressed elsewhere", true, true, OFF, ON, 0}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ClickTest,
+                         ::testing::Values(ClickCase{"down and up on it", true, true, ON, ON, 1},
+                                           ClickCase{"not interactable", false, true, ON, ON, 0},
+                                           ClickCase{"group not interactable", true, false, ON, ON, 0},
+                                           ClickCase{"released elsewhere", true, true, ON, OFF, 0},
+                                           ClickCase{"pressed elsewhere", true, true, OFF, ON, 0}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(UiTestWorld, PressedLookFollowsThePointerOffAndBackOn) {
     Canvas* canvas = MakeCanvas();

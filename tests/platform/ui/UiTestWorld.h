@@ -17,7 +17,8 @@ protected:
     }
     /// Adds a child with a RectTransform: a box of size at anchor and pivot, offset by position.
     platform::RectTransform* AddBox(platform::GameObject* parent, std::string name, platform::Vector2 anchor,
-                                    platform::Vector2 pivot, platform::Vector2 position, platform::Vector2 size) {
+                                    platform::Vector2 pivot, platform::Vector2 position,
+                                    platform::Vector2 size) {
         platform::GameObject* go = parent->AddChild(std::move(name));
         auto* rt = go->AddComponent<platform::RectTransform>();
         rt->Set(anchor, pivot, position, size);
