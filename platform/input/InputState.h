@@ -9,6 +9,7 @@
 #include "platform/input/InputTypes.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>

@@ -85,9 +85,11 @@ void InputSystem::AddActionSet(const std::shared_ptr<InputActionSet>& set) {
 }
 
 bool InputSystem::RemoveActionSet(const InputActionSet* set) {
+    if (!set) return false;
     auto it = std::find_if(sets_.begin(), sets_.end(), [&](const auto& weak) { return weak.lock().get() == set; });
-    if (it == sets_.end() || !set) return false;
-    sets_.erase(it);
+    if (it == sets_.end()) return false;
+    // emptied rather than erased, so an update under way keeps its place; the update prunes it
+    it->reset();
     return true;
 }
 
