@@ -69,11 +69,13 @@ inline RenderScene BuildArena() {
     scene.fog.start = 30.f;
     scene.fog.end = 90.f;
 
-    // platform: a pastel hexagon on a darker rim
+    // platform: a pastel hexagon on a darker rim; nothing lies under it, so it casts no shadow
+    // (a floor filling the whole shadow map is the costliest caster there is)
     scene.meshes.push_back(Part(PrimitiveMesh::Cylinder(1.f, 9.f, 6), Place({0, -0.5f, 0}, Vector3(1.f), 30.f),
                                 Material::Lit(Color::Hex(0x8fd3a8))));
     scene.meshes.push_back(Part(PrimitiveMesh::Cylinder(1.4f, 9.6f, 6), Place({0, -0.8f, 0}, Vector3(1.f), 30.f),
                                 Material::Lit(Color::Hex(0x4f8f6a))));
+    scene.meshes[0].castShadows = scene.meshes[1].castShadows = false;
     // chunky obstacles and low walls
     const Color crate = Color::Hex(0xf2b05e), pillar = Color::Hex(0xf27d8a), block = Color::Hex(0x7fb6f2);
     for (int i = 0; i < 6; ++i) {

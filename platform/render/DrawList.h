@@ -13,28 +13,43 @@
 
 namespace platform {
 
-/// One instance to draw and its distance along the camera's view.
+/// One instance to draw, its distance along the view and the mesh its size on screen calls for.
 struct DrawItem {
     const MeshInstance* instance = nullptr;
     float viewDepth = 0.f;
+    MeshDetail detail = MeshDetail::High;
+    MeshKey key;
+};
+
+/// A run of items with the same mesh, drawn by one instanced draw call.
+struct DrawBatch {
+    int first = 0;
+    int count = 0;
 };
 
 class DrawList {
 public:
-    /// Fills the list for a camera drawing into a viewport of the given aspect ratio.
-    void Build(const RenderCamera& camera, const RenderScene& scene, float aspect, int shadowMapSize);
+    /// Fills the list for a camera drawing into a viewport of the given aspect ratio and height
+    /// in pixels (the height sets each instance's mesh detail).
+    void Build(const RenderCamera& camera, const RenderScene& scene, float aspect, int viewportHeight,
+               int shadowMapSize);
 
     Matrix4x4 view{1.f};
     Matrix4x4 projection{1.f};
     Matrix4x4 viewProjection{1.f};
-    /// Opaque instances, nearest first (less overdraw).
+    /// Opaque instances grouped by mesh, nearest first within each group.
     std::vector<DrawItem> opaque;
+    /// Groups of opaque, the group holding the nearest instance first (less overdraw).
+    std::vector<DrawBatch> opaqueBatches;
     /// Blended instances, farthest first.
     std::vector<DrawItem> transparent;
+    /// Runs of neighbouring blended instances with the same mesh (order matters for blending).
+    std::vector<DrawBatch> transparentBatches;
     /// Particle systems drawn as camera-facing dots, one batch each.
     std::vector<const ParticleSystem*> billboards;
-    /// Instances drawn into the shadow map.
-    std::vector<const MeshInstance*> shadowCasters;
+    /// Instances drawn into the shadow map (detail as seen by the shadow map), grouped by mesh.
+    std::vector<DrawItem> shadowCasters;
+    std::vector<DrawBatch> shadowBatches;
     /// The light's shadow box when the light casts shadows.
     std::optional<ShadowFrustum> shadow;
     /// Instances on a visible layer that lay outside the view.

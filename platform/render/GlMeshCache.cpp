@@ -3,20 +3,12 @@
 #include <epoxy/gl.h>
 
 #include "platform/engine/Log.h"
-
-#include <cmath>
+#include "platform/render/GlInstanceData.h"
 
 namespace platform {
 namespace {
-constexpr float KEY_STEP = 1e4f;       // sizes are kept to 0.1 mm: finer changes cannot be seen
-constexpr int MANY_MESHES = 512;       // more distinct shapes than this suggests sizes animated per frame
+constexpr int MANY_MESHES = 512; // more distinct shapes than this suggests sizes animated per frame
 } // namespace
-
-size_t GlMeshCache::KeyHash::operator()(const Key& k) const {
-    size_t h = static_cast<size_t>(k.shape);
-    for (int v : {k.height, k.radius, k.sides}) h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
-    return h;
-}
 
 GlMeshCache::~GlMeshCache() { Clear(); }
 
@@ -29,17 +21,11 @@ void GlMeshCache::Clear() {
     meshes_.clear();
 }
 
-const GlMesh& GlMeshCache::Get(const PrimitiveMesh& requested) {
-    PrimitiveMesh mesh = requested.Normalized();
-    const Key key{static_cast<int>(mesh.shape), static_cast<int>(std::lround(mesh.height * KEY_STEP)),
-                  static_cast<int>(std::lround(mesh.radius * KEY_STEP)), mesh.sides};
+const GlMesh& GlMeshCache::Get(const MeshKey& key, uint32_t instanceBuffer) {
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
 
-    // build with the rounded sizes so the key describes the buffers exactly
-    mesh.height = static_cast<float>(key.height) / KEY_STEP;
-    mesh.radius = static_cast<float>(key.radius) / KEY_STEP;
-    const MeshData data = mesh.Build();
+    const MeshData data = PrimitiveMesh::FromKey(key).Build(static_cast<MeshDetail>(key.detail));
     GlMesh gl;
     gl.indexCount = static_cast<int>(data.indices.size());
     glGenVertexArrays(1, &gl.vertexArray);
@@ -58,6 +44,9 @@ const GlMesh& GlMeshCache::Get(const PrimitiveMesh& requested) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    EnableInstanceAttributes();
+    PointInstances(0);
     glBindVertexArray(0);
     if (static_cast<int>(meshes_.size()) == MANY_MESHES) {
         Log::Warning("RENDER: " + std::to_string(MANY_MESHES) +

@@ -5,7 +5,7 @@
 #include "platform/render/PrimitiveMesh.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <map>
 
 namespace platform {
 
@@ -24,22 +24,17 @@ public:
     GlMeshCache(const GlMeshCache&) = delete;
     GlMeshCache& operator=(const GlMeshCache&) = delete;
 
-    /// The buffers of a primitive (sizes rounded to a tenth of a millimetre), uploaded on first use.
-    const GlMesh& Get(const PrimitiveMesh& mesh);
+    /// The buffers of a mesh, uploaded on first use. Each mesh's vertex array also reads the
+    /// per-instance attributes from instanceBuffer, at offsets the caller points with
+    /// PointInstances before each instanced draw.
+    const GlMesh& Get(const MeshKey& key, uint32_t instanceBuffer);
     /// Number of distinct meshes uploaded.
     int Count() const { return static_cast<int>(meshes_.size()); }
     /// Frees every buffer.
     void Clear();
 
 private:
-    struct Key {
-        int shape, height, radius, sides;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
-    std::unordered_map<Key, GlMesh, KeyHash> meshes_;
+    std::map<MeshKey, GlMesh> meshes_;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/engine/Log.h"
+#include "platform/render/GlInstanceData.h"
 #include "platform/render/GlMeshCache.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
@@ -39,25 +40,14 @@ struct FogUniforms {
 };
 
 struct MeshUniforms {
-    GLint model, normalMatrix, viewProjection, shadowMatrix, shadowNormalOffset;
-    GLint color, shadeColor, hasShade, toon, rim, emissive, unlit, receiveShadows;
+    GLint viewProjection, shadowMatrix, shadowNormalOffset;
     GLint cameraPosition, lightOn, toLight, lightColor, skyAmbient, groundAmbient;
     GLint shadowsOn, shadowMap, shadowStrength, shadowSoftness, shadowTexel;
     FogUniforms fog;
     void Find(const GlProgram& p) {
-        model = p.Location("uModel");
-        normalMatrix = p.Location("uNormalMatrix");
         viewProjection = p.Location("uViewProjection");
         shadowMatrix = p.Location("uShadowMatrix");
         shadowNormalOffset = p.Location("uShadowNormalOffset");
-        color = p.Location("uColor");
-        shadeColor = p.Location("uShadeColor");
-        hasShade = p.Location("uHasShade");
-        toon = p.Location("uToon");
-        rim = p.Location("uRim");
-        emissive = p.Location("uEmissive");
-        unlit = p.Location("uUnlit");
-        receiveShadows = p.Location("uReceiveShadows");
         cameraPosition = p.Location("uCameraPosition");
         lightOn = p.Location("uLightOn");
         toLight = p.Location("uToLight");
@@ -122,8 +112,10 @@ struct GlRenderer::State {
     MeshUniforms mesh{};
     BackgroundUniforms background{};
     ParticleUniforms particle{};
-    GLint shadowModel = -1, shadowLightViewProjection = -1;
+    GLint shadowLightViewProjection = -1;
     GlMeshCache meshes;
+    GLuint instanceBuffer = 0;
+    std::vector<GlInstanceData> instances;
     GLuint emptyVertexArray = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     int shadowSize = 0;
@@ -234,6 +226,7 @@ GlRenderer::~GlRenderer() {
     if (state_->particleVertexArray) glDeleteVertexArrays(1, &state_->particleVertexArray);
     if (state_->particleVertexBuffer) glDeleteBuffers(1, &state_->particleVertexBuffer);
     if (state_->particleIndexBuffer) glDeleteBuffers(1, &state_->particleIndexBuffer);
+    if (state_->instanceBuffer) glDeleteBuffers(1, &state_->instanceBuffer);
 }
 
 bool GlRenderer::IsReady() const { return state_->ready; }
@@ -256,7 +249,6 @@ bool GlRenderer::Initialize() {
     s.mesh.Find(s.meshProgram);
     s.background.Find(s.backgroundProgram);
     s.particle.Find(s.particleProgram);
-    s.shadowModel = s.shadowProgram.Location("uModel");
     s.shadowLightViewProjection = s.shadowProgram.Location("uLightViewProjection");
     if (!s.MakeShadowMap(shadowMapSize_)) {
         error_ = "the driver cannot make a " + std::to_string(shadowMapSize_) + " shadow map";
@@ -264,6 +256,7 @@ bool GlRenderer::Initialize() {
         return false;
     }
     glGenVertexArrays(1, &s.emptyVertexArray);
+    glGenBuffers(1, &s.instanceBuffer);
 
     // particles: a vertex buffer refilled every draw, an index buffer grown as needed
     glGenVertexArrays(1, &s.particleVertexArray);
@@ -450,12 +443,8 @@ void GlRenderer::DrawShadowMap(const DrawList& list) {
     glPolygonOffset(1.5f, 2.f);
     s.shadowProgram.Use();
     glUniformMatrix4fv(s.shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(s.shadowMatrix));
-    for (const MeshInstance* instance : list.shadowCasters) {
-        const GlMesh& mesh = s.meshes.Get(instance->mesh);
-        glUniformMatrix4fv(s.shadowModel, 1, GL_FALSE, glm::value_ptr(instance->localToWorld));
-        glBindVertexArray(mesh.vertexArray);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    }
+    UploadInstances(list.shadowCasters);
+    for (const DrawBatch& batch : list.shadowBatches) DrawBatchOf(list.shadowCasters, batch, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -516,37 +505,44 @@ void GlRenderer::DrawMeshes(const RenderCamera& camera, const RenderScene& scene
     // meshes wind outward; the mirrored view turns that into clockwise on screen
     glFrontFace(GL_CW);
 
-    auto drawItem = [&](const DrawItem& item) {
-        const MeshInstance& instance = *item.instance;
-        const Material& m = instance.material;
-        const GlMesh& mesh = s.meshes.Get(instance.mesh);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(instance.localToWorld)));
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(instance.localToWorld));
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.Opacity());
-        glUniform1i(u.hasShade, m.shadeColor ? 1 : 0);
-        if (m.shadeColor) SetColor3(u.shadeColor, *m.shadeColor);
-        glUniform1f(u.toon, Mathf::Clamp01(m.toon));
-        glUniform1f(u.rim, std::max(m.rim, 0.f));
-        SetColor3(u.emissive, m.emissive);
-        glUniform1i(u.unlit, m.unlit ? 1 : 0);
-        glUniform1i(u.receiveShadows, instance.receiveShadows ? 1 : 0);
-        glBindVertexArray(mesh.vertexArray);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    };
+    // every instance of the camera in one upload: opaque first, then blended
+    s.instances.clear();
+    UploadInstances(list.opaque);
+    UploadInstances(list.transparent, /*append=*/true);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const DrawItem& item : list.opaque) drawItem(item);
+    for (const DrawBatch& batch : list.opaqueBatches) DrawBatchOf(list.opaque, batch, 0);
 
-    if (!list.transparent.empty()) {
+    if (!list.transparentBatches.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem& item : list.transparent) drawItem(item);
+        for (const DrawBatch& batch : list.transparentBatches) DrawBatchOf(list.transparent, batch, list.opaque.size());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+}
+
+void GlRenderer::UploadInstances(const std::vector<DrawItem>& items, bool append) {
+    State& s = *state_;
+    if (!append) s.instances.clear();
+    const size_t start = s.instances.size();
+    s.instances.resize(start + items.size());
+    for (size_t i = 0; i < items.size(); ++i) FillInstanceData(s.instances[start + i], *items[i].instance);
+    // a fresh store each time, so the driver never waits for draws still reading the old one
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(GlInstanceData)),
+                 s.instances.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawBatchOf(const std::vector<DrawItem>& items, const DrawBatch& batch, size_t bufferOffset) {
+    State& s = *state_;
+    const GlMesh& mesh = s.meshes.Get(items[batch.first].key, s.instanceBuffer);
+    glBindVertexArray(mesh.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    PointInstances(bufferOffset + static_cast<size_t>(batch.first));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
 }
 
 void GlRenderer::DrawParticles(const RenderCamera& camera, const RenderScene& scene, const DrawList& list) {

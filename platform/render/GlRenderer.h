@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -48,6 +49,8 @@ private:
     void DrawBackground(const RenderCamera& camera, const RenderScene& scene, const DrawList& list);
     void DrawMeshes(const RenderCamera& camera, const RenderScene& scene, const DrawList& list);
     void DrawParticles(const RenderCamera& camera, const RenderScene& scene, const DrawList& list);
+    void UploadInstances(const std::vector<DrawItem>& items, bool append = false);
+    void DrawBatchOf(const std::vector<DrawItem>& items, const DrawBatch& batch, size_t bufferOffset);
     void CheckErrors(const char* where);
 
     Window& window_;

@@ -20,23 +20,36 @@ namespace platform::glsl {
 const char* const MESH_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// per instance (see GlInstanceData)
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aShade;
+layout(location = 11) in vec4 aEmissive;
+layout(location = 12) in vec4 aParams;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec4 vShadowPosition;
+flat out vec4 vColor;
+flat out vec4 vShade;
+flat out vec4 vEmissive;
+flat out vec4 vParams;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 normal = uNormalMatrix * aNormal;
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 normal = aNormalMatrix * aNormal;
     float len = length(normal);
     normal = len > 1e-8 ? normal / len : vec3(0.0, 1.0, 0.0);
     vWorldPosition = world.xyz;
     vNormal = normal;
     // sampling the shadow map a little off the surface keeps it from shadowing itself
     vShadowPosition = uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
+    vColor = aColor;
+    vShade = aShade;
+    vEmissive = aEmissive;
+    vParams = aParams;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -45,16 +58,11 @@ const char* const MESH_FRAGMENT = "#version 330 core\n" KB_FOG_GLSL R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vShadowPosition;
+flat in vec4 vColor;    // rgb, opacity
+flat in vec4 vShade;    // rgb, has a shade colour
+flat in vec4 vEmissive; // rgb, unlit
+flat in vec4 vParams;   // toon, rim, receives shadows
 out vec4 fragColor;
-
-uniform vec4 uColor;
-uniform vec3 uShadeColor;
-uniform bool uHasShade;
-uniform float uToon;
-uniform float uRim;
-uniform vec3 uEmissive;
-uniform bool uUnlit;
-uniform bool uReceiveShadows;
 
 uniform vec3 uCameraPosition;
 uniform bool uLightOn;
@@ -85,9 +93,9 @@ float ShadowLight() {
 }
 
 void main() {
-    vec3 base = uColor.rgb;
+    vec3 base = vColor.rgb;
     vec3 color = base;
-    if (!uUnlit) {
+    if (vEmissive.a < 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 toCamera = normalize(uCameraPosition - vWorldPosition);
@@ -97,12 +105,12 @@ void main() {
             float ndl = dot(n, uToLight);
             // the two-tone edge: a narrow soft band instead of a hard cut, so it reads as toy paint
             float band = smoothstep(-0.02, 0.08, ndl);
-            lit = mix(clamp(ndl, 0.0, 1.0), band, uToon);
-            if (uShadowsOn && uReceiveShadows && lit > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - ShadowLight());
+            lit = mix(clamp(ndl, 0.0, 1.0), band, vParams.x);
+            if (uShadowsOn && vParams.z > 0.5 && lit > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - ShadowLight());
         }
         // two tones: the shade side under the ambient, the lit side under the key light (never
         // darker than the ambient, so a dim key light cannot make the lit side the darker one)
-        vec3 shade = (uHasShade ? uShadeColor : base) * ambient;
+        vec3 shade = vShade.rgb * ambient;
         // a touch more saturation in the shade keeps bright colours from turning muddy
         shade = max(mix(vec3(dot(shade, vec3(0.299, 0.587, 0.114))), shade, 1.2), 0.0);
         // a quarter of the sky's light fills the lit side too, which keeps it bright and airy
@@ -110,20 +118,20 @@ void main() {
         color = mix(shade, bright, lit);
         // soft rim along the silhouette, tinted by the sky and stronger on the lit side
         float facing = 1.0 - clamp(dot(n, toCamera), 0.0, 1.0);
-        float rim = uRim * smoothstep(0.45, 1.0, facing);
+        float rim = vParams.y * smoothstep(0.45, 1.0, facing);
         color += rim * mix(uSkyAmbient, vec3(1.0), 0.5) * (0.5 + 0.5 * lit);
     }
-    color += uEmissive;
+    color += vEmissive.rgb;
     color = mix(uFogColor, color, FogVisibility(length(vWorldPosition - uCameraPosition)));
-    fragColor = vec4(clamp(color, 0.0, 1.0), uColor.a);
+    fragColor = vec4(clamp(color, 0.0, 1.0), vColor.a);
 }
 )";
 
 const char* const SHADOW_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel; // per instance
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
 const char* const SHADOW_FRAGMENT = R"(#version 330 core

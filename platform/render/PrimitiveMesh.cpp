@@ -5,12 +5,26 @@
 namespace platform {
 namespace {
 
-constexpr int SMOOTH_SIDES = 32;    // round enough at phone sizes, cheap on software GL
-constexpr int SPHERE_RINGS = 16;    // latitude bands of a sphere
-constexpr int CAP_RINGS = 8;        // latitude bands of each capsule cap
 constexpr float MIN_SIZE = 1e-4f;   // smaller sizes would give degenerate normals
+// above this many pixels of radius a silhouette shows the medium mesh's corners
+constexpr float HIGH_DETAIL_PIXELS = 48.f;
+constexpr float MEDIUM_DETAIL_PIXELS = 12.f;
 
-int SidesOf(const PrimitiveMesh& mesh) { return mesh.sides >= 3 ? mesh.sides : SMOOTH_SIDES; }
+// segments of round shapes: sides around Y, latitude bands of a sphere, bands of each capsule cap
+struct Tessellation {
+    int sides, sphereRings, capRings;
+};
+
+Tessellation TessellationFor(MeshDetail detail) {
+    switch (detail) {
+    case MeshDetail::Low: return {8, 4, 2};      // 48 triangles a sphere: a few pixels across
+    case MeshDetail::Medium: return {16, 8, 4};  // about 240
+    case MeshDetail::High: return {32, 16, 8};   // about 1000: round at phone sizes up close
+    }
+    return {32, 16, 8};
+}
+
+int SidesOf(const PrimitiveMesh& mesh, const Tessellation& t) { return mesh.sides >= 3 ? mesh.sides : t.sides; }
 
 uint32_t AddVertex(MeshData& data, Vector3 position, Vector3 normal) {
     data.vertices.push_back({position, glm::normalize(normal)});
@@ -69,36 +83,37 @@ void BuildLathe(MeshData& data, const std::vector<float>& polar, const std::vect
     }
 }
 
-void BuildSphere(MeshData& data) {
+void BuildSphere(MeshData& data, const Tessellation& t) {
     std::vector<float> polar, centre;
-    for (int r = 0; r <= SPHERE_RINGS; ++r) {
-        polar.push_back(Mathf::PI * static_cast<float>(r) / SPHERE_RINGS);
+    for (int r = 0; r <= t.sphereRings; ++r) {
+        polar.push_back(Mathf::PI * static_cast<float>(r) / static_cast<float>(t.sphereRings));
         centre.push_back(0.f);
     }
-    BuildLathe(data, polar, centre, 0.5f, SMOOTH_SIDES);
+    BuildLathe(data, polar, centre, 0.5f, t.sides);
 }
 
-void BuildCapsule(MeshData& data, float height, float radius) {
+void BuildCapsule(MeshData& data, float height, float radius, const Tessellation& t) {
+    const int capRings = t.capRings;
     const float half = height * 0.5f - radius; // half length of the straight part
     std::vector<float> polar, centre;
     if (half < MIN_SIZE) {
         // no straight part: the two caps make a sphere (a zero-height band would be degenerate)
-        for (int r = 0; r <= 2 * CAP_RINGS; ++r) {
-            polar.push_back(Mathf::PI * static_cast<float>(r) / (2 * CAP_RINGS));
+        for (int r = 0; r <= 2 * capRings; ++r) {
+            polar.push_back(Mathf::PI * static_cast<float>(r) / static_cast<float>(2 * capRings));
             centre.push_back(0.f);
         }
-        BuildLathe(data, polar, centre, radius, SMOOTH_SIDES);
+        BuildLathe(data, polar, centre, radius, t.sides);
         return;
     }
-    for (int r = 0; r <= CAP_RINGS; ++r) {
-        polar.push_back(0.5f * Mathf::PI * static_cast<float>(r) / CAP_RINGS);
+    for (int r = 0; r <= capRings; ++r) {
+        polar.push_back(0.5f * Mathf::PI * static_cast<float>(r) / static_cast<float>(capRings));
         centre.push_back(half);
     }
-    for (int r = 0; r <= CAP_RINGS; ++r) {
-        polar.push_back(0.5f * Mathf::PI * (1.f + static_cast<float>(r) / CAP_RINGS));
+    for (int r = 0; r <= capRings; ++r) {
+        polar.push_back(0.5f * Mathf::PI * (1.f + static_cast<float>(r) / static_cast<float>(capRings)));
         centre.push_back(-half);
     }
-    BuildLathe(data, polar, centre, radius, SMOOTH_SIDES);
+    BuildLathe(data, polar, centre, radius, t.sides);
 }
 
 // A flat disc at height y facing up (+1) or down (-1).
@@ -184,22 +199,47 @@ float PrimitiveMesh::BoundingRadius() const {
     return 1.f;
 }
 
-MeshData PrimitiveMesh::Build() const {
+namespace {
+constexpr float KEY_STEP = 1e4f; // key units per world unit
+} // namespace
+
+MeshKey PrimitiveMesh::Key(MeshDetail detail) const {
     const PrimitiveMesh m = Normalized();
+    // flat-sided shapes are built the same at every detail, so they share one key and batch together
+    const bool flat = m.shape == PrimitiveShape::Box || m.shape == PrimitiveShape::Plane || m.sides >= 3;
+    if (flat) detail = MeshDetail::High;
+    return {static_cast<int>(m.shape), static_cast<int>(std::lround(m.height * KEY_STEP)),
+            static_cast<int>(std::lround(m.radius * KEY_STEP)), m.sides, static_cast<int>(detail)};
+}
+
+PrimitiveMesh PrimitiveMesh::FromKey(const MeshKey& key) {
+    return {static_cast<PrimitiveShape>(key.shape), static_cast<float>(key.height) / KEY_STEP,
+            static_cast<float>(key.radius) / KEY_STEP, key.sides};
+}
+
+MeshDetail PrimitiveMesh::DetailForPixelRadius(float pixels) {
+    if (pixels >= HIGH_DETAIL_PIXELS) return MeshDetail::High;
+    if (pixels >= MEDIUM_DETAIL_PIXELS) return MeshDetail::Medium;
+    return MeshDetail::Low;
+}
+
+MeshData PrimitiveMesh::Build(MeshDetail detail) const {
+    const PrimitiveMesh m = Normalized();
+    const Tessellation t = TessellationFor(detail);
     MeshData data;
     switch (m.shape) {
     case PrimitiveShape::Box: BuildBox(data); break;
-    case PrimitiveShape::Sphere: BuildSphere(data); break;
-    case PrimitiveShape::Capsule: BuildCapsule(data, m.height, m.radius); break;
+    case PrimitiveShape::Sphere: BuildSphere(data, t); break;
+    case PrimitiveShape::Capsule: BuildCapsule(data, m.height, m.radius, t); break;
     case PrimitiveShape::Plane: BuildPlane(data, m.radius); break;
     case PrimitiveShape::Cylinder:
-        BuildSide(data, m.height, m.radius, m.radius, SidesOf(m), m.sides == 0);
-        BuildDisc(data, m.height * 0.5f, m.radius, SidesOf(m), 1.f);
-        BuildDisc(data, -m.height * 0.5f, m.radius, SidesOf(m), -1.f);
+        BuildSide(data, m.height, m.radius, m.radius, SidesOf(m, t), m.sides == 0);
+        BuildDisc(data, m.height * 0.5f, m.radius, SidesOf(m, t), 1.f);
+        BuildDisc(data, -m.height * 0.5f, m.radius, SidesOf(m, t), -1.f);
         break;
     case PrimitiveShape::Cone:
-        BuildSide(data, m.height, m.radius, 0.f, SidesOf(m), m.sides == 0);
-        BuildDisc(data, -m.height * 0.5f, m.radius, SidesOf(m), -1.f);
+        BuildSide(data, m.height, m.radius, 0.f, SidesOf(m, t), m.sides == 0);
+        BuildDisc(data, -m.height * 0.5f, m.radius, SidesOf(m, t), -1.f);
         break;
     }
     return data;

@@ -13,6 +13,16 @@ namespace platform {
 /// Which primitive a mesh is.
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane, Cone };
 
+/// How finely round shapes are cut; chosen per instance from its size on screen.
+enum class MeshDetail { Low, Medium, High };
+
+/// Identifies one built mesh: the shape, its sizes rounded to a tenth of a millimetre (finer
+/// changes cannot be seen), its sides and its detail. Instances with equal keys draw together.
+struct MeshKey {
+    int shape = 0, height = 0, radius = 0, sides = 0, detail = 0;
+    auto operator<=>(const MeshKey&) const = default;
+};
+
 /// One vertex of a primitive: position and unit normal in the mesh's own space.
 struct MeshVertex {
     Vector3 position;
@@ -60,8 +70,15 @@ struct PrimitiveMesh {
     PrimitiveMesh Normalized() const;
     /// Radius of the smallest origin-centred sphere holding the mesh.
     float BoundingRadius() const;
-    /// Builds the triangles.
-    MeshData Build() const;
+    /// Builds the triangles; round shapes get fewer segments at lower detail (faceted
+    /// cylinders and cones keep their sides at every detail).
+    MeshData Build(MeshDetail detail = MeshDetail::High) const;
+    /// The key of this mesh built at a detail.
+    MeshKey Key(MeshDetail detail) const;
+    /// The mesh a key describes (sizes as rounded in the key).
+    static PrimitiveMesh FromKey(const MeshKey& key);
+    /// The detail a round shape needs when its bounding radius covers this many pixels.
+    static MeshDetail DetailForPixelRadius(float pixels);
 
     bool operator==(const PrimitiveMesh&) const = default;
 };

@@ -79,21 +79,20 @@ void Renderer::Render(const RenderCamera& camera, const RenderScene& scene) {
     // a minimised window has no pixels: nothing to draw, nothing to divide by
     if (viewport.width <= 0 || viewport.height <= 0) return;
     const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
-    list_.Build(camera, scene, aspect, shadowMapSize_);
+    list_.Build(camera, scene, aspect, viewport.height, shadowMapSize_);
     CountDraws(camera, scene, list_);
     Draw(camera, scene, list_, viewport);
 }
 
 void Renderer::CountDraws(const RenderCamera& camera, const RenderScene& scene, const DrawList& list) {
-    const int meshes = static_cast<int>(list.opaque.size() + list.transparent.size());
-    const int casters = static_cast<int>(list.shadowCasters.size());
-    const int batches = static_cast<int>(list.billboards.size());
     stats_.cameras += 1;
-    stats_.meshesDrawn += meshes;
+    stats_.meshesDrawn += static_cast<int>(list.opaque.size() + list.transparent.size());
     stats_.meshesCulled += list.meshesCulled;
-    stats_.shadowCasters += casters;
+    stats_.shadowCasters += static_cast<int>(list.shadowCasters.size());
     stats_.particlesDrawn += list.billboardParticles;
-    stats_.drawCalls += meshes + casters + batches + (DrawsBackground(camera, scene) ? 1 : 0);
+    stats_.drawCalls += static_cast<int>(list.opaqueBatches.size() + list.transparentBatches.size() +
+                                         list.shadowBatches.size() + list.billboards.size()) +
+                        (DrawsBackground(camera, scene) ? 1 : 0);
 }
 
 } // namespace platform

@@ -21,7 +21,8 @@ namespace platform {
 struct RenderStats {
     /// Render calls that drew (cameras with a valid target and a non-empty viewport).
     int cameras = 0;
-    /// Every draw call: background passes, shadow-map draws, instances, particle batches.
+    /// Every draw call: background passes, instanced draws (one per batch of the same mesh, in
+    /// the shadow map and in view) and particle batches.
     int drawCalls = 0;
     /// Instances drawn by cameras (sphere particles included).
     int meshesDrawn = 0;

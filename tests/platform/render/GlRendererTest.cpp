@@ -57,6 +57,23 @@ TEST_F(GlRenderer_, UnlitColourIsDrawnExactly) {
     ExpectColor(RenderAndRead(FrontCamera(), scene).Pixel(CENTRE, CENTRE), box.material.color, 2);
 }
 
+TEST_F(GlRenderer_, InstancesOfOneMeshKeepTheirOwnMaterialsAndPlaces) {
+    RenderScene scene = testing::LitScene();
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        MeshInstance box = BoxAt({(i - 1) * 1.2f, 0, 0}, colours[i]);
+        box.material = Material::Unlit(colours[i]);
+        scene.meshes.push_back(box);
+    }
+    const RenderCamera camera = FrontCamera(5.f);
+    const Image image = RenderAndRead(camera, scene);
+    ASSERT_EQ(renderer_->Stats().drawCalls, 1); // one instanced draw
+    for (int i = 0; i < 3; ++i) {
+        const glm::ivec2 p = testing::ToPixel(camera, {(i - 1) * 1.2f, 0, 0}, TEST_SIZE, TEST_SIZE);
+        ExpectColor(image.Pixel(p.x, p.y), colours[i], 2);
+    }
+}
+
 TEST_F(GlRenderer_, PlanesAreSeenFromTheFrontOnly) {
     RenderScene scene = testing::LitScene();
     MeshInstance floor;

@@ -12,27 +12,70 @@ namespace {
 using testing::BoxAt;
 using testing::FrontCamera;
 
-TEST(NullRenderer, CountsOneDrawPerVisibleInstanceAndShadowCaster) {
+struct CountCase {
+    const char* name;
+    std::vector<MeshInstance> meshes;
+    int meshesDrawn, shadowCasters, drawCalls;
+};
+
+MeshInstance SphereAt(const Vector3& p, float scale) {
+    MeshInstance ball = BoxAt(p, {1, 0, 0, 1}, scale);
+    ball.mesh = PrimitiveMesh::Sphere();
+    return ball;
+}
+
+TEST(NullRenderer, CountsOneDrawPerBatchOfTheSameMesh) {
+    MeshInstance noShadow = BoxAt({0, -0.5f, 0}, {1, 0, 0, 1}, 0.3f);
+    noShadow.castShadows = false;
+    MeshInstance speck = SphereAt({0.3f, 0.3f, 0}, 0.01f);
+    speck.castShadows = false;
+    MeshInstance glass = BoxAt({0, 0.5f, 0}, {0, 1, 0, 1}, 0.3f);
+    glass.material.alpha = 0.5f;
+    const CountCase cases[] = {
+        // five boxes: one draw in view, one in the shadow map
+        {"boxes", {BoxAt({-0.8f, 0, 0}, {1, 0, 0, 1}, 0.3f), BoxAt({-0.4f, 0, 0}, {0, 1, 0, 1}, 0.3f),
+                   BoxAt({0, 0, 0}, {1, 1, 0, 1}, 0.3f), BoxAt({0.4f, 0, 0}, {1, 0, 0, 1}, 2.f),
+                   BoxAt({0.8f, 0, 0}, {1, 0, 0, 1}, 0.3f)}, 5, 5, 2},
+        // boxes and spheres of one size: a batch each, in view and in the shadow map
+        {"two meshes", {BoxAt({-0.8f, 0, 0}, {1, 0, 0, 1}, 0.3f), SphereAt({0, 0, 0}, 0.3f),
+                        BoxAt({0.8f, 0, 0}, {1, 0, 0, 1}, 0.3f), SphereAt({0.4f, 0, 0}, 0.3f)}, 4, 4, 4},
+        // a sphere filling the view and a speck need different meshes (the speck casts nothing)
+        {"two details", {SphereAt({0, 0, 0}, 2.f), speck}, 2, 1, 3},
+        // a non-caster is drawn but stays out of the shadow map; blended instances get their own draw
+        {"no shadow and blended", {BoxAt({0, 0, 0}, {1, 0, 0, 1}, 0.3f), noShadow, glass}, 3, 2, 3},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NullRenderer renderer(128, 128);
+        RenderScene scene = testing::LitScene();
+        scene.light.shadows = true;
+        scene.meshes = c.meshes;
+        renderer.BeginFrame();
+        renderer.Render(FrontCamera(), scene);
+        const RenderStats& stats = renderer.Stats();
+        EXPECT_EQ(stats.cameras, 1);
+        EXPECT_EQ(stats.meshesDrawn, c.meshesDrawn);
+        EXPECT_EQ(stats.shadowCasters, c.shadowCasters);
+        EXPECT_EQ(stats.meshesCulled, 0);
+        EXPECT_EQ(stats.drawCalls, c.drawCalls); // a colour clear needs no background pass
+    }
+}
+
+TEST(NullRenderer, StatsAddUpOverCamerasUntilTheNextFrame) {
     NullRenderer renderer(128, 128);
     RenderScene scene = testing::LitScene();
-    scene.light.shadows = true;
-    for (int i = 0; i < 5; ++i) scene.meshes.push_back(BoxAt({i * 0.4f - 0.8f, 0, 0}, {1, 0, 0, 1}, 0.3f));
-    scene.meshes[4].castShadows = false;
+    scene.meshes = {BoxAt({0, 0, 0}, {1, 0, 0, 1}), SphereAt({1, 0, 0}, 0.5f)};
     renderer.BeginFrame();
     renderer.Render(FrontCamera(), scene);
-    const RenderStats& stats = renderer.Stats();
-    EXPECT_EQ(stats.cameras, 1);
-    EXPECT_EQ(stats.meshesDrawn, 5);
-    EXPECT_EQ(stats.shadowCasters, 4);
-    EXPECT_EQ(stats.meshesCulled, 0);
-    EXPECT_EQ(stats.drawCalls, 9); // a colour clear needs no background pass
-
-    // a second camera adds up; BeginFrame starts again from zero
+    const int oneCamera = renderer.Stats().drawCalls;
+    EXPECT_EQ(oneCamera, 2);
     renderer.Render(FrontCamera(), scene);
-    EXPECT_EQ(renderer.Stats().drawCalls, 18);
+    EXPECT_EQ(renderer.Stats().drawCalls, 2 * oneCamera);
     EXPECT_EQ(renderer.Stats().cameras, 2);
+    EXPECT_EQ(renderer.Stats().meshesDrawn, 4);
     renderer.BeginFrame();
     EXPECT_EQ(renderer.Stats().drawCalls, 0);
+    EXPECT_EQ(renderer.Stats().cameras, 0);
 }
 
 TEST(NullRenderer, SkipsHiddenLayersAndCullsWhatIsOutOfView) {
@@ -78,7 +121,7 @@ TEST(NullRenderer, CountsParticleBatchesSphereParticlesAndBackgroundPasses) {
     const RenderStats& stats = renderer.Stats();
     EXPECT_EQ(stats.particlesDrawn, 7);
     EXPECT_EQ(stats.meshesDrawn, 3);
-    EXPECT_EQ(stats.drawCalls, 1 /*sky*/ + 1 /*dot batch*/ + 3 /*spheres*/);
+    EXPECT_EQ(stats.drawCalls, 1 /*sky*/ + 1 /*dot batch*/ + 1 /*three spheres of one size*/);
 }
 
 TEST(NullRenderer, MinimisedWindowDrawsNothing) {

@@ -29,28 +29,31 @@ TEST_P(PrimitiveMeshShapes, BoundsMatchTheShapesSize) {
     }
 }
 
-TEST_P(PrimitiveMeshShapes, TrianglesFaceOutwardWithUnitNormals) {
-    const MeshData data = GetParam().mesh.Build();
-    ASSERT_EQ(data.indices.size() % 3, 0u);
-    int degenerate = 0;
-    for (size_t i = 0; i < data.indices.size(); i += 3) {
-        const MeshVertex& a = data.vertices.at(data.indices[i]);
-        const MeshVertex& b = data.vertices.at(data.indices[i + 1]);
-        const MeshVertex& c = data.vertices.at(data.indices[i + 2]);
-        const Vector3 faceNormal = glm::cross(b.position - a.position, c.position - a.position);
-        if (glm::length(faceNormal) < 1e-9f) {
-            ++degenerate;
-            continue;
+TEST_P(PrimitiveMeshShapes, TrianglesFaceOutwardWithUnitNormalsAtEveryDetail) {
+    for (MeshDetail detail : {MeshDetail::Low, MeshDetail::Medium, MeshDetail::High}) {
+        SCOPED_TRACE(static_cast<int>(detail));
+        const MeshData data = GetParam().mesh.Build(detail);
+        ASSERT_EQ(data.indices.size() % 3, 0u);
+        int degenerate = 0;
+        for (size_t i = 0; i < data.indices.size(); i += 3) {
+            const MeshVertex& a = data.vertices.at(data.indices[i]);
+            const MeshVertex& b = data.vertices.at(data.indices[i + 1]);
+            const MeshVertex& c = data.vertices.at(data.indices[i + 2]);
+            const Vector3 faceNormal = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(faceNormal) < 1e-9f) {
+                ++degenerate;
+                continue;
+            }
+            // every shape is convex around the origin (the plane faces +Y), so outward means away from it
+            const Vector3 centroid = (a.position + b.position + c.position) / 3.f;
+            const Vector3 outward = GetParam().mesh.shape == PrimitiveShape::Plane ? Vector3(0, 1, 0) : centroid;
+            EXPECT_GT(glm::dot(faceNormal, outward), 0.f) << "triangle " << i / 3;
+            // vertex normals lean the same way as the face
+            EXPECT_GT(glm::dot(a.normal, faceNormal), 0.f) << "triangle " << i / 3;
         }
-        // every shape is convex around the origin (the plane faces +Y), so outward means away from it
-        const Vector3 centroid = (a.position + b.position + c.position) / 3.f;
-        const Vector3 outward = GetParam().mesh.shape == PrimitiveShape::Plane ? Vector3(0, 1, 0) : centroid;
-        EXPECT_GT(glm::dot(faceNormal, outward), 0.f) << "triangle " << i / 3;
-        // vertex normals lean the same way as the face
-        EXPECT_GT(glm::dot(a.normal, faceNormal), 0.f) << "triangle " << i / 3;
+        EXPECT_EQ(degenerate, 0);
+        for (const MeshVertex& v : data.vertices) EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
     }
-    EXPECT_EQ(degenerate, 0);
-    for (const MeshVertex& v : data.vertices) EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +81,23 @@ TEST(PrimitiveMesh, NormalizedIgnoresParametersTheShapeDoesNotUse) {
     const PrimitiveMesh flat = PrimitiveMesh::Capsule(-1.f, 0.f).Normalized();
     EXPECT_GT(flat.radius, 0.f);
     EXPECT_GE(flat.height, 2.f * flat.radius);
+}
+
+TEST(PrimitiveMesh, LowerDetailCutsRoundShapesOnly) {
+    for (const PrimitiveMesh& round : {PrimitiveMesh::Sphere(), PrimitiveMesh::Capsule(), PrimitiveMesh::Cylinder()}) {
+        const size_t low = round.Build(MeshDetail::Low).indices.size();
+        const size_t medium = round.Build(MeshDetail::Medium).indices.size();
+        const size_t high = round.Build(MeshDetail::High).indices.size();
+        EXPECT_LT(low, medium);
+        EXPECT_LT(medium, high);
+    }
+    // boxes, planes and faceted shapes are the same at every detail
+    for (const PrimitiveMesh& flat : {PrimitiveMesh::Box(), PrimitiveMesh::Plane(), PrimitiveMesh::Cylinder(1.f, 1.f, 6)}) {
+        EXPECT_EQ(flat.Build(MeshDetail::Low).indices.size(), flat.Build(MeshDetail::High).indices.size());
+    }
+    EXPECT_EQ(PrimitiveMesh::DetailForPixelRadius(2.f), MeshDetail::Low);
+    EXPECT_EQ(PrimitiveMesh::DetailForPixelRadius(20.f), MeshDetail::Medium);
+    EXPECT_EQ(PrimitiveMesh::DetailForPixelRadius(200.f), MeshDetail::High);
 }
 
 TEST(PrimitiveMesh, FacetedCylinderHasOneNormalPerWall) {

@@ -144,7 +144,7 @@ TEST(ShadowFrustum, HoldsTheViewAndSnapsToTexels) {
     EXPECT_NEAR(texelsMoved, std::round(texelsMoved), 1e-2f);
 }
 
-TEST(DrawList, SortsOpaqueNearFirstAndTransparentFarFirst) {
+TEST(DrawList, BatchesOpaqueByMeshNearestFirstAndKeepsBlendedOrder) {
     const RenderCamera camera = testing::FrontCamera(4.f);
     RenderScene scene;
     for (float z : {2.f, -1.f, 0.5f}) scene.meshes.push_back(testing::BoxAt({0, 0, z}, {1, 0, 0, 1}, 0.2f));
@@ -153,14 +153,64 @@ TEST(DrawList, SortsOpaqueNearFirstAndTransparentFarFirst) {
         glass.material.alpha = 0.5f;
         scene.meshes.push_back(glass);
     }
+    // a sphere behind every box, and one blended sphere between the blended boxes
+    MeshInstance ball = testing::BoxAt({0, 0, 5}, {1, 0, 0, 1}, 0.2f);
+    ball.mesh = PrimitiveMesh::Sphere();
+    scene.meshes.push_back(ball);
+    ball.material.alpha = 0.5f;
+    ball.localToWorld = glm::translate(Matrix4x4(1.f), {0, 0, 1});
+    scene.meshes.push_back(ball);
     DrawList list;
-    list.Build(camera, scene, 1.f, 1024);
-    ASSERT_EQ(list.opaque.size(), 3u);
-    ASSERT_EQ(list.transparent.size(), 3u);
-    EXPECT_LT(list.opaque[0].viewDepth, list.opaque[1].viewDepth);
-    EXPECT_LT(list.opaque[1].viewDepth, list.opaque[2].viewDepth);
-    EXPECT_GT(list.transparent[0].viewDepth, list.transparent[1].viewDepth);
-    EXPECT_GT(list.transparent[1].viewDepth, list.transparent[2].viewDepth);
+    list.Build(camera, scene, 1.f, 128, 1024);
+    ASSERT_EQ(list.opaque.size(), 4u);
+    ASSERT_EQ(list.transparent.size(), 4u);
+    // opaque: the boxes' batch first (it holds the nearest instance), nearest first inside it
+    ASSERT_EQ(list.opaqueBatches.size(), 2u);
+    const DrawBatch boxes = list.opaqueBatches[0];
+    EXPECT_EQ(boxes.count, 3);
+    EXPECT_EQ(list.opaque[boxes.first].instance->mesh.shape, PrimitiveShape::Box);
+    EXPECT_LT(list.opaque[boxes.first].viewDepth, list.opaque[boxes.first + 1].viewDepth);
+    EXPECT_LT(list.opaque[boxes.first + 1].viewDepth, list.opaque[boxes.first + 2].viewDepth);
+    EXPECT_EQ(list.opaqueBatches[1].count, 1);
+    // blended: strictly far to near, so the sphere splits the boxes into separate runs
+    for (size_t i = 1; i < list.transparent.size(); ++i) {
+        EXPECT_GT(list.transparent[i - 1].viewDepth, list.transparent[i].viewDepth);
+    }
+    ASSERT_EQ(list.transparentBatches.size(), 3u);
+    EXPECT_EQ(list.transparentBatches[0].count, 1); // box at z = 2
+    EXPECT_EQ(list.transparentBatches[1].count, 1); // sphere at z = 1
+    EXPECT_EQ(list.transparentBatches[2].count, 2); // boxes at z = 0.5 and -1
+}
+
+TEST(DrawList, MeshDetailFollowsSizeOnScreen) {
+    RenderCamera camera = testing::FrontCamera(4.f);
+    RenderScene scene;
+    scene.light.shadows = false;
+    // a unit sphere filling much of a 960-pixel-high view, one far off, one tiny
+    for (float z : {0.f, 60.f}) {
+        MeshInstance ball = testing::BoxAt({0, 0, z}, {1, 1, 1, 1});
+        ball.mesh = PrimitiveMesh::Sphere();
+        scene.meshes.push_back(ball);
+    }
+    DrawList list;
+    auto detailOf = [&](const MeshInstance& instance) {
+        for (const DrawItem& item : list.opaque) {
+            if (item.instance == &instance) return item.detail;
+        }
+        ADD_FAILURE() << "instance not drawn";
+        return MeshDetail::Low;
+    };
+    list.Build(camera, scene, 0.5625f, 960, 2048);
+    ASSERT_EQ(list.opaque.size(), 2u);
+    EXPECT_EQ(detailOf(scene.meshes[0]), MeshDetail::High);
+    EXPECT_EQ(detailOf(scene.meshes[1]), MeshDetail::Low);
+    // in a 200-pixel-high view the near ball's radius covers about 30 pixels
+    list.Build(camera, scene, 0.5625f, 200, 2048);
+    EXPECT_EQ(detailOf(scene.meshes[0]), MeshDetail::Medium);
+    // a camera inside the bounds always gets the full mesh
+    camera.position = {0, 0, -0.2f};
+    list.Build(camera, scene, 1.f, 64, 2048);
+    EXPECT_EQ(detailOf(scene.meshes[0]), MeshDetail::High);
 }
 
 TEST(DrawList, WorldBoundsGrowWithTheLargestScale) {
