@@ -104,6 +104,7 @@ void World::Step() {
     time_.unscaledTime += unscaled;
     ++time_.frameCount;
 
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame(time_.deltaTime);
     StartPending();
     RunFixedSteps();
     UpdateComponents(0);

@@ -2,7 +2,7 @@
 // World: one running game. It owns the loaded scenes, the clock and time, the routines and the
 // systems that modules add (physics, tweens, rendering), and runs the frame:
 //
-//   start components added since the last frame
+//   systems' BeginFrame (input) → start components added since the last frame
 //   while the fixed-step accumulator allows: systems' FixedStep, then components' FixedUpdate
 //   components' Update → routines → systems' Frame → components' LateUpdate → systems' LateFrame
 //   end-of-frame routines → scene loads and unloads → deferred destroys
@@ -28,6 +28,8 @@ namespace platform {
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    /// Once per frame before anything else runs (input is read here).
+    virtual void BeginFrame(float /*dt*/) {}
     /// Once per physics step, before the components' FixedUpdate.
     virtual void FixedStep(float /*dt*/) {}
     /// Once per frame after the components' Update and the routines.

@@ -97,10 +97,7 @@ int InputSystem::ActionSetCount() const {
     return static_cast<int>(std::count_if(sets_.begin(), sets_.end(), [](const auto& weak) { return !weak.expired(); }));
 }
 
-void InputSystem::BeginFrame() {
-    PollEvents();
-    Update();
-}
+void InputSystem::BeginFrame(float) { Update(); }
 
 void InputSystem::Update() {
     ++frame_;

@@ -3,7 +3,8 @@
 // controller events into it when SDL runs (and hands every event to listeners such as the UI,
 // which takes mouse and touch), and updates the registered action sets once per frame.
 //
-// The main loop calls BeginFrame() (or PollEvents() then Update()) before World::Step, so
+// The world updates the actions at the start of every frame; the main loop feeds SDL events in
+// (PollEvents, or HandleSdlEvent for events it has already taken) before World::Step, so
 // components see this frame's actions in their Update; sets update in the order they were
 // added and each set's actions in their order, which fixes the order of notifications.
 // Headless runs and tests skip SDL and write State() directly.
@@ -48,8 +49,9 @@ public:
     /// How many live sets are updated.
     int ActionSetCount() const;
 
-    /// Reads pending SDL events (when SDL's event queue runs), then updates the actions.
-    void BeginFrame();
+    /// The world calls this first thing every frame: updates the actions from the state. The
+    /// main loop hands SDL events over (PollEvents or HandleSdlEvent) before stepping the world.
+    void BeginFrame(float dt) override;
     /// Updates every registered set's actions from the state; one call per frame.
     void Update();
     /// How many times Update ran (the frame number actions compare against).

@@ -154,7 +154,7 @@ TEST_F(InputTest, VirtualControllerFeedsSticksAndButtonsRumblesAndUnplugs) {
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
-    input->BeginFrame();
+    input->PollEvents();
     Step();
     EXPECT_EQ(State().GamepadStickValue(GamepadStick::Left), Vector2(1, 1));
     EXPECT_EQ(State().GamepadTriggerValue(GamepadTrigger::Right), 1.f);
@@ -174,7 +174,7 @@ TEST_F(InputTest, VirtualControllerFeedsSticksAndButtonsRumblesAndUnplugs) {
 
     // unplugging drops the pad and what it held
     SDL_JoystickDetachVirtual(device);
-    input->BeginFrame();
+    input->PollEvents();
     Step();
     EXPECT_EQ(input->GamepadCount(), 0);
     EXPECT_FALSE(input->CurrentGamepad().IsConnected());

@@ -20,13 +20,8 @@ protected:
         attack = actions->Find("Attack");
     }
 
-    /// One frame: actions update from the state, then the world steps.
-    void Frame(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            input->Update();
-            Step();
-        }
-    }
+    /// One frame: the world steps, and its input system updates the actions first.
+    void Frame(int frames = 1) { Step(frames); }
     platform::InputState& State() { return input->State(); }
 
     platform::InputSystem* input = nullptr;
