@@ -1,0 +1,228 @@
+// Drawing: the font atlas, the draw list built from the canvases, and pixels drawn through
+// OpenGL in an off-screen context (skipped where no context can be made).
+
+#include "platform/ui/UiGlBackend.h"
+#include "platform/ui/UiRenderer.h"
+#include "tests/platform/ui/UiTestWorld.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+bool FontsInstalled() {
+    UiFontSettings s;
+    return std::filesystem::exists(s.regularPath) && std::filesystem::exists(s.chinesePath);
+}
+
+} // namespace
+
+TEST(UiFontAtlasTest, ChineseGlyphsAreBakedOnceTheirTextIsRegistered) {
+    if (!FontsInstalled()) GTEST_SKIP() << "DejaVu or WenQuanYi fonts are not installed";
+    UiFontAtlas fonts;
+    EXPECT_TRUE(fonts.NeedsBuild());
+    ASSERT_TRUE(fonts.Build());
+    EXPECT_TRUE(fonts.HasGlyph(U'A'));
+    EXPECT_TRUE(fonts.HasGlyph(U'é', true));
+    EXPECT_FALSE(fonts.HasGlyph(U'金')) << "not registered yet";
+
+    fonts.AddText("获得金币");
+    EXPECT_TRUE(fonts.NeedsBuild());
+    int revision = fonts.Revision();
+    ASSERT_TRUE(fonts.Build());
+    EXPECT_EQ(fonts.Revision(), revision + 1);
+    EXPECT_TRUE(fonts.HasGlyph(U'金'));
+    EXPECT_TRUE(fonts.HasGlyph(U'币', true)) << "the bold face has them merged too";
+    fonts.AddText("金币 coins");
+    EXPECT_FALSE(fonts.NeedsBuild()) << "nothing new";
+
+    // bold is wider; a Chinese character is nearly as wide as the line is high (the pixel
+    // size spans ascent to descent, so the em square is a little smaller)
+    EXPECT_GT(fonts.MeasureWidth("WIN", true, 40), fonts.MeasureWidth("WIN", false, 40));
+    float chinese = fonts.MeasureWidth("金币", false, 40);
+    EXPECT_GT(chinese, 2 * 0.7f * 40);
+    EXPECT_LT(chinese, 2 * 1.05f * 40);
+    EXPECT_GT(fonts.TextureSize().x, 0.f);
+}
+
+TEST(UiFontAtlasTest, AMissingFontIsLoggedAndTheBuiltInFontStandsIn) {
+    Log::SetConsoleEnabled(false);
+    LogCapture log;
+    UiFontSettings settings;
+    settings.regularPath = "/nonexistent/Regular.ttf";
+    settings.boldPath = "/nonexistent/Bold.ttf";
+    UiFontAtlas fonts(settings);
+    ASSERT_TRUE(fonts.Build());
+    EXPECT_EQ(log.Count(LogLevel::Error, "UI: font /nonexistent/Regular.ttf not found"), 1);
+    EXPECT_TRUE(fonts.HasGlyph(U'A'));
+    EXPECT_GT(fonts.MeasureWidth("A", false, 20), 0.f);
+    Log::SetConsoleEnabled(true);
+}
+
+class UiDrawListTest : public UiTestWorld {};
+
+TEST_F(UiDrawListTest, CanvasesBecomeOneDrawListAndInvisibleBranchesAreSkipped) {
+    if (!FontsInstalled()) GTEST_SKIP() << "fonts are not installed";
+    UiRenderer renderer;
+    Canvas* canvas = MakeCanvas({540, 960});
+    AddImage(canvas->GetGameObject(), "Panel", {540, 960}, {800, 600});
+    RectTransform* labelBox =
+        AddBox(canvas->GetGameObject(), "Title", {0.5f, 0}, {0.5f, 0}, {0, 100}, {900, 120});
+    auto* title = labelBox->GetGameObject()->AddComponent<Text>();
+    title->SetText("<b>胜利</b> Victory");
+    GameObject* hidden = canvas->GetGameObject()->AddChild("Hidden");
+    hidden->AddComponent<RectTransform>()->Stretch();
+    hidden->AddComponent<CanvasGroup>()->SetAlpha(0);
+    AddImage(hidden, "Faded", {540, 960}, {100, 100});
+
+    renderer.BuildDrawData({540, 960});
+    EXPECT_EQ(renderer.GraphicsDrawn(), 2);
+    EXPECT_TRUE(renderer.Fonts().HasGlyph(U'胜', true)) << "labels register their characters";
+    // one quad for the square panel and one per visible glyph (the space draws none)
+    EXPECT_EQ(renderer.VertexCount(), 4 + 4 * 9);
+    EXPECT_EQ(renderer.IndexCount() % 3, 0);
+    EXPECT_EQ(renderer.Fonts().Revision(), 1);
+    renderer.BuildDrawData({540, 960});
+    EXPECT_EQ(renderer.Fonts().Revision(), 1) << "no rebuild without new characters";
+}
+
+// An off-screen OpenGL 3.3 context for the whole suite.
+class UiGlTest : public UiTestWorld {
+protected:
+    static constexpr int W = 540, H = 960;
+
+    static void SetUpTestSuite() {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window_ = SDL_CreateWindow("ui test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+    }
+    static void TearDownTestSuite() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void SetUp() override {
+        if (!context_) GTEST_SKIP() << "no off-screen OpenGL context: " << SDL_GetError();
+        if (!FontsInstalled()) GTEST_SKIP() << "fonts are not installed";
+        SDL_GL_MakeCurrent(window_, context_);
+        renderer = std::make_unique<UiRenderer>();
+        backend = std::make_unique<UiGlBackend>(*renderer);
+        ASSERT_TRUE(backend->IsReady());
+        canvas = MakeCanvas({W, H});
+    }
+    void TearDown() override {
+        backend.reset();
+        renderer.reset();
+    }
+
+    // clears to the background colour and draws the UI
+    UiPixels Draw() {
+        glViewport(0, 0, W, H);
+        glClearColor(BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        backend->Render({W, H});
+        glFinish();
+        return backend->ReadPixels(0, 0, W, H, H);
+    }
+
+    static bool Near(const Color& a, const Color& b, float tolerance = 0.02f) {
+        return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+               std::fabs(a.b - b.b) <= tolerance;
+    }
+    // pixels in a screen rectangle that differ from the background
+    static int CountNotBackground(const UiPixels& p, Rect r) {
+        int n = 0;
+        for (int y = int(r.y); y < int(r.YMax()); ++y)
+            for (int x = int(r.x); x < int(r.XMax()); ++x)
+                n += Near(p.At(x, y), BACKGROUND, 0.05f) ? 0 : 1;
+        return n;
+    }
+
+    static inline const Color BACKGROUND = Color::Hex(0x203040);
+    static inline SDL_Window* window_ = nullptr;
+    static inline SDL_GLContext context_ = nullptr;
+    std::unique_ptr<UiRenderer> renderer;
+    std::unique_ptr<UiGlBackend> backend;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiGlTest, ARedImageIsRedAtItsCentreAndNowhereElse) {
+    // 400x400 units centred at (540, 960): screen 170..370 x 380..580 at scale 1/2
+    UiImage* image = AddImage(canvas->GetGameObject(), "Red", {540, 960}, {400, 400});
+    image->SetColor(Color::red);
+    image->SetCornerRadius(40);
+    UiPixels p = Draw();
+    EXPECT_TRUE(Near(p.At(270, 480), Color::red));
+    EXPECT_TRUE(Near(p.At(100, 480), BACKGROUND));
+    EXPECT_TRUE(Near(p.At(172, 382), BACKGROUND)) << "the rounded corner is cut";
+    EXPECT_TRUE(Near(p.At(172, 480), Color::red)) << "the straight edge is not";
+}
+
+TEST_F(UiGlTest, ChineseTextDrawsGlyphsInsideItsRectangle) {
+    RectTransform* box = AddBox(canvas->GetGameObject(), "Title", {0, 0}, {0, 0}, {100, 200}, {880, 160});
+    auto* text = box->GetGameObject()->AddComponent<Text>();
+    text->SetText("今日任务");
+    text->SetFontSize(96);
+    UiPixels p = Draw();
+    const Rect screen{50, 100, 440, 80};
+    int inked = CountNotBackground(p, screen);
+    EXPECT_GT(inked, 500) << "four 48-pixel ideographs leave plenty of ink";
+    EXPECT_EQ(CountNotBackground(p, {0, 200, W, 100}), 0) << "nothing outside the label";
+    EXPECT_TRUE(renderer->Fonts().HasGlyph(U'务'));
+}
+
+TEST_F(UiGlTest, ARaisedButtonHasADarkerBottomEdgeThatTheFaceSinksOntoWhenPressed) {
+    // 400x200 units: screen 170..370 x 430..530; the 20-unit edge is 10 pixels
+    Button* button = AddButton(canvas->GetGameObject(), "Play", {540, 960}, {400, 200});
+    auto* image = button->GetComponent<UiImage>();
+    image->SetColor(Color::Hex(0xFF9020));
+    image->SetBottomEdge(20);
+    UiPixels up = Draw();
+    Color face = up.At(270, 470), edge = up.At(270, 526);
+    EXPECT_TRUE(Near(face, Color::Hex(0xFF9020)));
+    EXPECT_LT(edge.r + edge.g + edge.b, face.r + face.g + face.b - 0.3f) << "the edge is darker";
+
+    Events().PointerDown({270, 480});
+    UiPixels down = Draw();
+    EXPECT_TRUE(Near(down.At(270, 433), BACKGROUND)) << "the top of the face moved down";
+    EXPECT_TRUE(Near(down.At(270, 526), up.At(270, 470), 0.2f)) << "the face covers the edge";
+    Events().PointerUp({270, 480});
+}
+
+TEST_F(UiGlTest, FillsAndMasksUncoverOnlyTheirPart) {
+    // a horizontal bar half full: screen 70..470 x 100..140
+    UiImage* bar = AddImage(canvas->GetGameObject(), "Health", {540, 240}, {800, 80});
+    bar->SetColor(Color::green);
+    bar->SetFillMethod(FillMethod::Horizontal);
+    bar->SetFillAmount(0.5f);
+    // a quarter of a radial timer: screen 170..370 x 500..700, centre (270, 600)
+    UiImage* timer = AddImage(canvas->GetGameObject(), "Timer", {540, 1200}, {400, 400});
+    timer->SetColor(Color::yellow);
+    timer->SetFillMethod(FillMethod::Radial360);
+    timer->SetFillAmount(0.25f);
+    // a mask 200x200 units at screen 0..100 x 800..900 holding a larger image
+    RectTransform* maskBox = AddBox(canvas->GetGameObject(), "Mask", {0, 0}, {0, 0}, {0, 1600}, {200, 200});
+    maskBox->GetGameObject()->AddComponent<RectMask>();
+    UiImage* inside = AddImage(maskBox->GetGameObject(), "Big", {100, 100}, {600, 600});
+    inside->SetColor(Color::blue);
+
+    UiPixels p = Draw();
+    EXPECT_TRUE(Near(p.At(150, 120), Color::green));
+    EXPECT_TRUE(Near(p.At(400, 120), BACKGROUND));
+    EXPECT_TRUE(Near(p.At(330, 540), Color::yellow)) << "top-right quarter";
+    EXPECT_TRUE(Near(p.At(210, 660), BACKGROUND)) << "bottom-left stays empty";
+    EXPECT_TRUE(Near(p.At(50, 850), Color::blue));
+    EXPECT_TRUE(Near(p.At(150, 850), BACKGROUND)) << "clipped by the mask";
+}
