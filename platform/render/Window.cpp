@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
 
 #include <SDL.h>
 
@@ -123,6 +124,7 @@ bool Window::Open(const WindowSettings& settings) {
         return false;
     }
     SetVSync(settings.vsync);
+    SyncScreen();
     Log::Info(std::string("RENDER: window ") + std::to_string(width) + "x" + std::to_string(height) + " on " +
               SDL_GetCurrentVideoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -153,9 +155,11 @@ void Window::SetSize(int width, int height) {
         if (!impl_->ReplaceWindow(width, height, false)) {
             Log::Warning(std::string("RENDER: cannot resize the offscreen window: ") + SDL_GetError());
         }
+        SyncScreen();
         return;
     }
     SDL_SetWindowSize(impl_->window, width, height);
+    SyncScreen();
 }
 
 glm::ivec2 Window::DrawableSize() const {
@@ -193,12 +197,14 @@ bool Window::SetFullscreen(bool fullscreen) {
             Log::Warning(std::string("RENDER: cannot switch fullscreen: ") + SDL_GetError());
             return false;
         }
+        SyncScreen();
         return true;
     }
     if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("RENDER: cannot switch fullscreen: ") + SDL_GetError());
         return false;
     }
+    SyncScreen();
     return true;
 }
 
@@ -221,7 +227,21 @@ void Window::MakeCurrent() {
 }
 
 void Window::SwapBuffers() {
-    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+    if (!impl_->window) return;
+    SDL_GL_SwapWindow(impl_->window);
+    SyncScreen();
+}
+
+void Window::SyncScreen() {
+    const glm::ivec2 size = DrawableSize();
+    if (size == screenSize_) return;
+    screenSize_ = size;
+    Screen::SetSize(size.x, size.y);
+    // the display's density is known only when the system reports it
+    float diagonal = 0.f;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    const bool known = display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0.f;
+    Screen::SetDpi(known ? diagonal : 0.f);
 }
 
 Image Window::ReadPixels() const {

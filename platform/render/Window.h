@@ -66,8 +66,11 @@ public:
 
     /// Makes this window's GL context current on the calling thread.
     void MakeCurrent();
-    /// Shows what was drawn.
+    /// Shows what was drawn, then brings Screen up to date if the drawable changed size.
     void SwapBuffers();
+    /// Tells Screen the drawable's size and the display's density (done on open, resize,
+    /// fullscreen and every swap; call it after handling a resize event to see it at once).
+    void SyncScreen();
     /// Reads the back buffer (what the next swap shows), top row first; empty when closed.
     Image ReadPixels() const;
     /// Writes the back buffer to a PNG; false (and logged) on failure.
@@ -84,6 +87,7 @@ private:
     std::string error_;
     bool vsync_ = false;
     glm::ivec2 windowedSize_{0}; // size to return to from fullscreen (offscreen driver)
+    glm::ivec2 screenSize_{0};   // drawable size last told to Screen
 };
 
 } // namespace platform
