@@ -1,0 +1,201 @@
+#include "platform/animation/AnimationClip.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+Quaternion Interpolate(const Quaternion& a, const Quaternion& b, float t) { return Quat::Slerp(a, b, t); }
+Vector3 Interpolate(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+
+template <class Key>
+void InsertKey(std::vector<Key>& keys, Key key) {
+    auto it = std::lower_bound(keys.begin(), keys.end(), key.time,
+                               [](const Key& k, float t) { return k.time < t; });
+    if (it != keys.end() && it->time == key.time)
+        *it = key;
+    else
+        keys.insert(it, key);
+}
+
+// Value of sorted keys at a clip time (already wrapped or clamped by the caller). A looping
+// clip of this length interpolates from its last key to its first key shifted by one length.
+template <class Key>
+auto SampleKeys(const std::vector<Key>& keys, float time, bool loop, float length) {
+    if (keys.size() == 1) return keys.front().value;
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    if (next == keys.begin()) {
+        if (!loop || length <= 0) return keys.front().value;
+        // before the first key: between the last key of the previous pass and the first key
+        const Key& last = keys.back();
+        float span = keys.front().time + length - last.time;
+        float t = span > 0 ? (time + length - last.time) / span : 1.f;
+        return Interpolate(last.value, keys.front().value, Mathf::Clamp01(t));
+    }
+    if (next == keys.end()) {
+        if (!loop || length <= 0) return keys.back().value;
+        // after the last key: toward the first key of the next pass
+        const Key& last = keys.back();
+        float span = keys.front().time + length - last.time;
+        float t = span > 0 ? (time - last.time) / span : 0.f;
+        return Interpolate(last.value, keys.front().value, Mathf::Clamp01(t));
+    }
+    const Key& b = *next;
+    const Key& a = *(next - 1);
+    float span = b.time - a.time;
+    float t = span > 0 ? (time - a.time) / span : 1.f;
+    return Interpolate(a.value, b.value, t);
+}
+
+} // namespace
+
+AnimationClip::AnimationClip(std::string name) : name_(std::move(name)) {}
+
+void AnimationClip::SetLength(float seconds) { length_ = std::max(0.f, seconds); }
+
+BoneTrack& AnimationClip::TrackFor(std::string_view bone) {
+    int index = FindTrack(bone);
+    if (index >= 0) return tracks_[index];
+    tracks_.push_back(BoneTrack{std::string(bone), {}, {}});
+    return tracks_.back();
+}
+
+void AnimationClip::Extend(float time) { length_ = std::max(length_, time); }
+
+void AnimationClip::AddRotationKey(std::string_view bone, float time, const Quaternion& rotation) {
+    time = std::max(0.f, time);
+    InsertKey(TrackFor(bone).rotations, RotationKey{time, glm::normalize(rotation)});
+    Extend(time);
+}
+
+void AnimationClip::AddRotationKey(std::string_view bone, float time, const Vector3& eulerDeg) {
+    AddRotationKey(bone, time, Quat::Euler(eulerDeg));
+}
+
+void AnimationClip::AddPositionKey(std::string_view bone, float time, const Vector3& position) {
+    time = std::max(0.f, time);
+    InsertKey(TrackFor(bone).positions, PositionKey{time, position});
+    Extend(time);
+}
+
+void AnimationClip::AddEvent(std::string name, float time) {
+    AnimationClipEvent event{std::move(name), std::max(0.f, time)};
+    auto it = std::upper_bound(events_.begin(), events_.end(), event.time,
+                               [](float t, const AnimationClipEvent& e) { return t < e.time; });
+    events_.insert(it, std::move(event));
+}
+
+int AnimationClip::FindTrack(std::string_view bone) const {
+    for (size_t i = 0; i < tracks_.size(); ++i)
+        if (tracks_[i].bone == bone) return static_cast<int>(i);
+    return -1;
+}
+
+float AnimationClip::WrapTime(float time) const {
+    if (length_ <= 0) return 0;
+    if (loop_) {
+        float wrapped = std::fmod(time, length_);
+        return wrapped < 0 ? wrapped + length_ : wrapped;
+    }
+    return Mathf::Clamp(time, 0.f, length_);
+}
+
+bool AnimationClip::SampleRotation(int track, float time, Quaternion& out) const {
+    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].rotations.empty()) return false;
+    out = SampleKeys(tracks_[track].rotations, WrapTime(time), loop_, length_);
+    return true;
+}
+
+bool AnimationClip::SamplePosition(int track, float time, Vector3& out) const {
+    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].positions.empty()) return false;
+    out = SampleKeys(tracks_[track].positions, WrapTime(time), loop_, length_);
+    return true;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text) {
+    using nlohmann::json;
+    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Error("ANIMATION: clip JSON does not parse as an object");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AnimationClip>(doc.value("name", std::string("Clip")));
+    try {
+        clip->SetLoop(doc.value("loop", false));
+        std::string mode = doc.value("positionMode", std::string("absolute"));
+        if (mode == "offset")
+            clip->SetPositionMode(ClipPositionMode::OffsetFromRest);
+        else if (mode != "absolute")
+            Log::Warning("ANIMATION: clip " + clip->Name() + " has unknown positionMode '" + mode +
+                         "', using absolute");
+        if (doc.contains("tracks")) {
+            for (auto& [bone, track] : doc.at("tracks").items()) {
+                for (const json& key : track.value("rotations", json::array())) {
+                    if (key.size() == 4)
+                        clip->AddRotationKey(bone, key[0].get<float>(),
+                                             Vector3(key[1].get<float>(), key[2].get<float>(), key[3].get<float>()));
+                    else if (key.size() == 5)
+                        clip->AddRotationKey(bone, key[0].get<float>(),
+                                             Quaternion(key[1].get<float>(), key[2].get<float>(),
+                                                        key[3].get<float>(), key[4].get<float>()));
+                    else
+                        throw std::runtime_error("rotation key of " + bone + " needs 4 or 5 numbers");
+                }
+                for (const json& key : track.value("positions", json::array())) {
+                    if (key.size() != 4) throw std::runtime_error("position key of " + bone + " needs 4 numbers");
+                    clip->AddPositionKey(bone, key[0].get<float>(),
+                                         Vector3(key[1].get<float>(), key[2].get<float>(), key[3].get<float>()));
+                }
+            }
+        }
+        for (const json& event : doc.value("events", json::array()))
+            clip->AddEvent(event.at("name").get<std::string>(), event.at("time").get<float>());
+        // an explicit length wins over the last key's time
+        if (doc.contains("length")) clip->SetLength(doc.at("length").get<float>());
+    } catch (const std::exception& e) {
+        Log::Error("ANIMATION: clip " + clip->Name() + " has bad data: " + e.what());
+        return nullptr;
+    }
+    return clip;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Load(std::string_view path) {
+    auto text = Resources::LoadText(path);
+    if (!text) {
+        Log::Error("ANIMATION: clip " + std::string(path) + " not found");
+        return nullptr;
+    }
+    return FromJson(*text);
+}
+
+std::string AnimationClip::ToJson() const {
+    using nlohmann::ordered_json;
+    ordered_json doc;
+    doc["name"] = name_;
+    doc["length"] = length_;
+    doc["loop"] = loop_;
+    doc["positionMode"] = positionMode_ == ClipPositionMode::OffsetFromRest ? "offset" : "absolute";
+    ordered_json tracks = ordered_json::object();
+    for (const BoneTrack& track : tracks_) {
+        ordered_json t;
+        t["rotations"] = ordered_json::array();
+        for (const RotationKey& k : track.rotations)
+            t["rotations"].push_back({k.time, k.value.w, k.value.x, k.value.y, k.value.z});
+        t["positions"] = ordered_json::array();
+        for (const PositionKey& k : track.positions)
+            t["positions"].push_back({k.time, k.value.x, k.value.y, k.value.z});
+        tracks[track.bone] = std::move(t);
+    }
+    doc["tracks"] = std::move(tracks);
+    doc["events"] = ordered_json::array();
+    for (const AnimationClipEvent& e : events_) doc["events"].push_back({{"name", e.name}, {"time", e.time}});
+    return doc.dump();
+}
+
+} // namespace platform

@@ -1,0 +1,643 @@
+#include "platform/animation/Animator.h"
+
+#include "platform/animation/AnimationEventReceiver.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// More loop passes than this in one frame are a stall, not animation; the rest are skipped.
+constexpr int MAX_EVENT_PASSES_PER_FRAME = 64;
+// States without a length (empty states, single-key poses) count their time in seconds.
+constexpr float MIN_STATE_LENGTH = 1e-4f;
+
+const char* TypeText(AnimatorParameterType type) {
+    switch (type) {
+    case AnimatorParameterType::Float: return "float";
+    case AnimatorParameterType::Int: return "int";
+    case AnimatorParameterType::Bool: return "bool";
+    case AnimatorParameterType::Trigger: return "trigger";
+    }
+    return "?";
+}
+
+Transform* FindDescendant(Transform* root, std::string_view name) {
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        Transform* child = root->GetChild(i);
+        if (child->GetGameObject()->Name() == name) return child;
+    }
+    for (int i = 0; i < root->ChildCount(); ++i)
+        if (Transform* found = FindDescendant(root->GetChild(i), name)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+void Animator::PoseBuffer::Reset(size_t count) {
+    rotation.assign(count, Quaternion(0, 0, 0, 0));
+    rotationWeight.assign(count, 0.f);
+    position.assign(count, Vector3(0));
+    positionWeight.assign(count, 0.f);
+}
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    if (controller_) controller_->Validate();
+    ResetRuntime();
+    binding_.bound = false;
+}
+
+void Animator::ResetRuntime() {
+    parameters_.clear();
+    layers_.clear();
+    pendingEvents_.clear();
+    if (!controller_) return;
+    for (const AnimatorParameter& p : controller_->Parameters()) {
+        ParameterValue v;
+        v.floatValue = p.defaultFloat;
+        v.intValue = p.defaultInt;
+        v.boolValue = p.defaultBool;
+        parameters_.push_back(v);
+    }
+    for (size_t i = 0; i < controller_->Layers().size(); ++i) {
+        LayerRuntime layer;
+        layer.weight = i == 0 ? 1.f : controller_->Layers()[i].defaultWeight;
+        layers_.push_back(layer);
+    }
+}
+
+void Animator::SetSpeed(float speed) {
+    if (speed < 0) {
+        Log::Warning("ANIMATION: animator speed " + std::to_string(speed) + " is negative; using 0");
+        speed = 0;
+    }
+    speed_ = speed;
+}
+
+// ---- parameters ----
+
+void Animator::WarnOnce(const std::string& key, const std::string& message) const {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    Log::Warning(message);
+}
+
+int Animator::Lookup(int id, std::string_view name, AnimatorParameterType type) const {
+    std::string label = name.empty() ? "#" + std::to_string(id) : "'" + std::string(name) + "'";
+    const std::string owner = GetGameObject() ? GetGameObject()->Name() : std::string("(unattached)");
+    if (!controller_) {
+        WarnOnce("!controller", "ANIMATION: animator on " + owner + " has no controller; parameter " + label +
+                                    " is ignored");
+        return -1;
+    }
+    int index = controller_->FindParameterById(id);
+    if (index < 0) {
+        WarnOnce(label, "ANIMATION: parameter " + label + " does not exist on the controller of " + owner);
+        return -1;
+    }
+    AnimatorParameterType actual = controller_->Parameters()[index].type;
+    if (actual != type) {
+        WarnOnce(label + TypeText(type), "ANIMATION: parameter " + label + " is a " + TypeText(actual) +
+                                             ", not a " + TypeText(type));
+        return -1;
+    }
+    return index;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Float);
+    if (i < 0) return;
+    parameters_[i].floatValue = value;
+    parameters_[i].dampVelocity = 0;
+}
+void Animator::SetFloat(int id, float value) {
+    int i = Lookup(id, {}, AnimatorParameterType::Float);
+    if (i < 0) return;
+    parameters_[i].floatValue = value;
+    parameters_[i].dampVelocity = 0;
+}
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Float);
+    if (i < 0) return;
+    ParameterValue& p = parameters_[i];
+    if (dampTime <= 0) {
+        p.floatValue = value;
+        p.dampVelocity = 0;
+    } else if (deltaTime > 0) {
+        p.floatValue = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
+    }
+}
+void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
+    int i = Lookup(id, {}, AnimatorParameterType::Float);
+    if (i < 0) return;
+    ParameterValue& p = parameters_[i];
+    if (dampTime <= 0) {
+        p.floatValue = value;
+        p.dampVelocity = 0;
+    } else if (deltaTime > 0) {
+        p.floatValue = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
+    }
+}
+float Animator::GetFloat(std::string_view name) const {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Float);
+    return i < 0 ? 0.f : parameters_[i].floatValue;
+}
+float Animator::GetFloat(int id) const {
+    int i = Lookup(id, {}, AnimatorParameterType::Float);
+    return i < 0 ? 0.f : parameters_[i].floatValue;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Bool);
+    if (i >= 0) parameters_[i].boolValue = value;
+}
+void Animator::SetBool(int id, bool value) {
+    int i = Lookup(id, {}, AnimatorParameterType::Bool);
+    if (i >= 0) parameters_[i].boolValue = value;
+}
+bool Animator::GetBool(std::string_view name) const {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Bool);
+    return i >= 0 && parameters_[i].boolValue;
+}
+bool Animator::GetBool(int id) const {
+    int i = Lookup(id, {}, AnimatorParameterType::Bool);
+    return i >= 0 && parameters_[i].boolValue;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Int);
+    if (i >= 0) parameters_[i].intValue = value;
+}
+void Animator::SetInteger(int id, int value) {
+    int i = Lookup(id, {}, AnimatorParameterType::Int);
+    if (i >= 0) parameters_[i].intValue = value;
+}
+int Animator::GetInteger(std::string_view name) const {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Int);
+    return i < 0 ? 0 : parameters_[i].intValue;
+}
+int Animator::GetInteger(int id) const {
+    int i = Lookup(id, {}, AnimatorParameterType::Int);
+    return i < 0 ? 0 : parameters_[i].intValue;
+}
+void Animator::SetTrigger(std::string_view name) {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Trigger);
+    if (i >= 0) parameters_[i].boolValue = true;
+}
+void Animator::SetTrigger(int id) {
+    int i = Lookup(id, {}, AnimatorParameterType::Trigger);
+    if (i >= 0) parameters_[i].boolValue = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Trigger);
+    if (i >= 0) parameters_[i].boolValue = false;
+}
+void Animator::ResetTrigger(int id) {
+    int i = Lookup(id, {}, AnimatorParameterType::Trigger);
+    if (i >= 0) parameters_[i].boolValue = false;
+}
+bool Animator::GetTrigger(std::string_view name) const {
+    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Trigger);
+    return i >= 0 && parameters_[i].boolValue;
+}
+bool Animator::HasParameter(std::string_view name) const {
+    return controller_ && controller_->FindParameter(name) >= 0;
+}
+
+// ---- layers and states ----
+
+int Animator::LayerCount() const { return static_cast<int>(layers_.size()); }
+
+int Animator::LayerIndex(std::string_view name) const { return controller_ ? controller_->FindLayer(name) : -1; }
+
+float Animator::LayerWeight(int layer) const {
+    if (layer < 0 || layer >= LayerCount()) return 0;
+    return layers_[layer].weight;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (layer < 0 || layer >= LayerCount()) {
+        Log::Warning("ANIMATION: SetLayerWeight on missing layer " + std::to_string(layer));
+        return;
+    }
+    if (layer == 0) return; // the base layer always counts fully
+    layers_[layer].weight = Mathf::Clamp01(weight);
+}
+
+const AnimatorState* Animator::StateAt(int layer, int state) const {
+    if (!controller_ || layer < 0 || layer >= LayerCount()) return nullptr;
+    const auto& states = controller_->Layers()[layer].states;
+    return state >= 0 && state < static_cast<int>(states.size()) ? &states[state] : nullptr;
+}
+
+bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    return CrossFade(state, 0, layer, normalizedTime);
+}
+
+bool Animator::CrossFade(std::string_view state, float durationSeconds, int layer, float normalizedTime) {
+    if (!controller_) {
+        Log::Warning("ANIMATION: Play '" + std::string(state) + "' on an animator without a controller");
+        return false;
+    }
+    int found = -1;
+    if (layer < 0) {
+        for (int l = 0; l < LayerCount() && found < 0; ++l)
+            if ((found = controller_->FindState(l, state)) >= 0) layer = l;
+    } else {
+        found = controller_->FindState(layer, state);
+    }
+    if (found < 0) {
+        Log::Warning("ANIMATION: state '" + std::string(state) + "' not found on layer " + std::to_string(layer));
+        return false;
+    }
+    layers_[layer].started = true;
+    EnterState(layer, found, std::max(0.f, normalizedTime), std::max(0.f, durationSeconds));
+    return true;
+}
+
+bool Animator::IsInState(std::string_view state, int layer) const {
+    if (layer < 0 || layer >= LayerCount()) return false;
+    const AnimatorState* s = StateAt(layer, layers_[layer].current.state);
+    if (!s && !layers_[layer].started && controller_) s = StateAt(layer, controller_->Layers()[layer].defaultState);
+    return s && s->name == state;
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return layer >= 0 && layer < LayerCount() && layers_[layer].transitioning;
+}
+
+std::string Animator::CurrentStateName(int layer) const {
+    if (layer < 0 || layer >= LayerCount()) return {};
+    const AnimatorState* s = StateAt(layer, layers_[layer].current.state);
+    if (!s && !layers_[layer].started && controller_) s = StateAt(layer, controller_->Layers()[layer].defaultState);
+    return s ? s->name : std::string();
+}
+
+float Animator::NormalizedTime(int layer) const {
+    if (layer < 0 || layer >= LayerCount()) return 0;
+    return layers_[layer].current.normalizedTime;
+}
+
+// ---- events ----
+
+int Animator::AddEventListener(EventListener listener) {
+    int id = listeners_.nextId++;
+    listeners_.byId[id] = std::move(listener);
+    return id;
+}
+
+void Animator::RemoveEventListener(int id) { listeners_.byId.erase(id); }
+
+// ---- binding ----
+
+void Animator::Rebind() {
+    binding_.bound = false;
+    Bind();
+}
+
+void Animator::Bind() {
+    binding_.bound = true;
+    binding_.bones.clear();
+    binding_.trackSlots.clear();
+    binding_.layerMask.clear();
+    if (!controller_ || !GetTransform()) return;
+    Transform* root = GetTransform();
+
+    // one slot per animated bone found under this object
+    std::unordered_map<std::string, int> slotOf;
+    for (const std::string& name : controller_->AnimatedBones()) {
+        Transform* bone = root->Find(name);
+        if (!bone) bone = FindDescendant(root, name);
+        if (!bone) {
+            Log::Warning("ANIMATION: bone '" + name + "' not found under " + root->GetGameObject()->Name());
+            continue;
+        }
+        slotOf[name] = static_cast<int>(binding_.bones.size());
+        binding_.bones.push_back(BoneSlot{name, bone, bone->LocalRotation(), bone->LocalPosition(), false});
+    }
+
+    // track-to-slot tables for every clip, and which bones get positions written
+    auto mapClip = [&](const AnimationClip* clip) {
+        if (!clip || binding_.trackSlots.count(clip)) return;
+        std::vector<int> slots;
+        for (const BoneTrack& track : clip->Tracks()) {
+            auto it = slotOf.find(track.bone);
+            int slot = it == slotOf.end() ? -1 : it->second;
+            slots.push_back(slot);
+            if (slot >= 0 && !track.positions.empty()) binding_.bones[slot].writesPosition = true;
+        }
+        binding_.trackSlots[clip] = std::move(slots);
+    };
+    for (const AnimatorLayer& layer : controller_->Layers()) {
+        for (const AnimatorState& state : layer.states) {
+            mapClip(state.clip.get());
+            if (state.blendTree)
+                for (const BlendTreeChild& child : state.blendTree->Children()) mapClip(child.clip.get());
+        }
+        // masks as one flag per slot
+        std::vector<bool> allowed(binding_.bones.size(), layer.mask.empty());
+        for (const std::string& name : layer.mask) {
+            auto it = slotOf.find(name);
+            if (it != slotOf.end()) allowed[it->second] = true;
+        }
+        binding_.layerMask.push_back(std::move(allowed));
+    }
+}
+
+Transform* Animator::FindBone(std::string_view bone) {
+    if (!binding_.bound) Bind();
+    for (BoneSlot& slot : binding_.bones)
+        if (slot.name == bone) return slot.transform.Get();
+    return nullptr;
+}
+
+// ---- state machine ----
+
+float Animator::StateLength(const AnimatorState& state) const {
+    if (state.clip) return std::max(state.clip->Length(), MIN_STATE_LENGTH);
+    if (state.blendTree && !state.blendTree->Children().empty()) {
+        // the children play in step: the state lasts the weighted mean of their lengths
+        std::vector<float> weights;
+        BlendTreeWeights(*state.blendTree, weights);
+        float length = 0;
+        const auto& children = state.blendTree->Children();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i].clip) length += weights[i] * children[i].clip->Length();
+        return std::max(length, MIN_STATE_LENGTH);
+    }
+    return 1.f;
+}
+
+void Animator::BlendTreeWeights(const BlendTree& tree, std::vector<float>& out) const {
+    auto value = [&](const std::string& name) {
+        int i = controller_->FindParameter(name);
+        return i >= 0 ? parameters_[i].floatValue : 0.f;
+    };
+    tree.Weights(value(tree.ParameterX()), tree.ParameterY().empty() ? 0.f : value(tree.ParameterY()), out);
+}
+
+void Animator::EnterState(int layer, int state, float normalizedTime, float durationSeconds) {
+    LayerRuntime& l = layers_[layer];
+    if (durationSeconds > 0 && l.current.state >= 0) {
+        l.previous = l.current;
+        l.transitioning = true;
+        l.transitionElapsed = 0;
+        l.transitionDuration = durationSeconds;
+    } else {
+        l.transitioning = false;
+    }
+    l.current = Playback{state, normalizedTime, normalizedTime};
+    CollectEvents(layer, l.current, true);
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+    for (const AnimatorCondition& c : t.conditions) {
+        int i = controller_->FindParameter(c.parameter);
+        if (i < 0) return false;
+        const ParameterValue& v = parameters_[i];
+        AnimatorParameterType type = controller_->Parameters()[i].type;
+        float number = type == AnimatorParameterType::Int ? static_cast<float>(v.intValue) : v.floatValue;
+        bool holds = false;
+        switch (c.mode) {
+        case AnimatorConditionMode::If: holds = v.boolValue; break;
+        case AnimatorConditionMode::IfNot: holds = !v.boolValue; break;
+        case AnimatorConditionMode::Greater: holds = number > c.threshold; break;
+        case AnimatorConditionMode::Less: holds = number < c.threshold; break;
+        case AnimatorConditionMode::Equals: holds = v.intValue == static_cast<int>(std::lround(c.threshold)); break;
+        case AnimatorConditionMode::NotEqual: holds = v.intValue != static_cast<int>(std::lround(c.threshold)); break;
+        }
+        if (!holds) return false;
+    }
+    return true;
+}
+
+void Animator::ConsumeTriggers(const AnimatorTransition& t) {
+    for (const AnimatorCondition& c : t.conditions) {
+        int i = controller_->FindParameter(c.parameter);
+        if (i >= 0 && controller_->Parameters()[i].type == AnimatorParameterType::Trigger)
+            parameters_[i].boolValue = false;
+    }
+}
+
+bool Animator::TryTransitions(int layer, const std::vector<AnimatorTransition>& list, bool anyState) {
+    LayerRuntime& l = layers_[layer];
+    const AnimatorState* current = StateAt(layer, l.current.state);
+    for (const AnimatorTransition& t : list) {
+        if (t.conditions.empty() && !t.hasExitTime) continue;
+        int destination = controller_->FindState(layer, t.destination);
+        if (destination < 0) continue;
+        if (anyState && destination == l.current.state && !t.canTransitionToSelf) continue;
+        if (t.hasExitTime) {
+            // the exit time must be crossed during this frame's advance; below one pass it
+            // recurs on every pass of a looping clip
+            float prev = l.current.previousNormalizedTime, now = l.current.normalizedTime;
+            bool looping = current && current->clip && current->clip->Loop();
+            bool reached;
+            if (t.exitTime < 1 && looping) {
+                float pass = std::floor(prev);
+                auto crossed = [&](float at) { return prev < at && at <= now; };
+                reached = crossed(pass + t.exitTime) || crossed(pass + 1 + t.exitTime) ||
+                          now - prev >= 1.f;
+            } else {
+                reached = now >= t.exitTime && prev < now;
+            }
+            if (!reached) continue;
+        }
+        if (!ConditionsHold(t)) continue;
+        ConsumeTriggers(t);
+        EnterState(layer, destination, t.offset, t.durationSeconds);
+        return true;
+    }
+    return false;
+}
+
+void Animator::AdvanceLayer(int layer, float dt) {
+    LayerRuntime& l = layers_[layer];
+    if (!l.started) {
+        l.started = true;
+        EnterState(layer, controller_->Layers()[layer].defaultState, 0, 0);
+    }
+    const AnimatorState* state = StateAt(layer, l.current.state);
+    if (!state) return;
+    if (dt <= 0) return; // frozen: no time passes, no transition fires
+
+    // advance the current state and collect the events it crossed
+    l.current.previousNormalizedTime = l.current.normalizedTime;
+    l.current.normalizedTime += dt * state->speed / StateLength(*state);
+    CollectEvents(layer, l.current, false);
+
+    // advance the state being faded out of
+    if (l.transitioning) {
+        if (const AnimatorState* from = StateAt(layer, l.previous.state)) {
+            l.previous.previousNormalizedTime = l.previous.normalizedTime;
+            l.previous.normalizedTime += dt * from->speed / StateLength(*from);
+        }
+        l.transitionElapsed += dt;
+        if (l.transitionElapsed >= l.transitionDuration) l.transitioning = false;
+        return; // one cross-fade at a time
+    }
+
+    // any-state transitions come first, then the current state's own
+    const AnimatorLayer& data = controller_->Layers()[layer];
+    if (TryTransitions(layer, data.anyStateTransitions, true)) return;
+    TryTransitions(layer, state->transitions, false);
+}
+
+void Animator::CollectEvents(int layer, const Playback& playback, bool includeStart) {
+    const AnimatorState* state = StateAt(layer, playback.state);
+    if (!state) return;
+    const AnimationClip* clip = state->clip.get();
+    if (!clip && state->blendTree && !state->blendTree->Children().empty()) {
+        // a blend tree fires the events of its heaviest clip only, so mixed cycles do not double them
+        BlendTreeWeights(*state->blendTree, scratchWeights_);
+        size_t heaviest = std::max_element(scratchWeights_.begin(), scratchWeights_.end()) - scratchWeights_.begin();
+        clip = state->blendTree->Children()[heaviest].clip.get();
+    }
+    if (!clip || clip->Events().empty()) return;
+
+    const float length = clip->Length();
+    const float from = playback.previousNormalizedTime * length;
+    const float to = playback.normalizedTime * length;
+    if (to < from) return;
+    const float span = to - from;
+    for (const AnimationClipEvent& e : clip->Events()) {
+        float t = std::min(e.time, length);
+        if (clip->Loop() && length > 0) {
+            // every pass k puts the event at t + k·length; fire those inside the advance
+            float firstPass = includeStart ? std::ceil((from - t) / length) : std::floor((from - t) / length) + 1;
+            float lastPass = std::floor((to - t) / length);
+            int passes = 0;
+            for (float k = std::max(firstPass, 0.f); k <= lastPass; k += 1) {
+                if (++passes > MAX_EVENT_PASSES_PER_FRAME) break;
+                float at = t + k * length;
+                pendingEvents_.push_back({span > 0 ? (at - from) / span : 0.f, e.name});
+            }
+        } else {
+            bool inside = includeStart ? (t >= from && t <= to) : (t > from && t <= to);
+            if (inside) pendingEvents_.push_back({span > 0 ? (t - from) / span : 0.f, e.name});
+        }
+    }
+}
+
+// ---- pose ----
+
+void Animator::AddClipToPose(const AnimationClip& clip, float normalizedTime, float weight) {
+    if (weight <= 0) return;
+    auto it = binding_.trackSlots.find(&clip);
+    if (it == binding_.trackSlots.end()) return;
+    const float time = normalizedTime * clip.Length();
+    const auto& slots = it->second;
+    for (size_t track = 0; track < slots.size(); ++track) {
+        int slot = slots[track];
+        if (slot < 0) continue;
+        Quaternion q;
+        if (clip.SampleRotation(static_cast<int>(track), time, q)) {
+            // keep every contribution on the same hemisphere before summing
+            if (glm::dot(layerPose_.rotation[slot], q) < 0) q = -q;
+            layerPose_.rotation[slot] += q * weight;
+            layerPose_.rotationWeight[slot] += weight;
+        }
+        Vector3 p;
+        if (clip.SamplePosition(static_cast<int>(track), time, p)) {
+            if (clip.PositionMode() == ClipPositionMode::OffsetFromRest) p += binding_.bones[slot].restPosition;
+            layerPose_.position[slot] += p * weight;
+            layerPose_.positionWeight[slot] += weight;
+        }
+    }
+}
+
+void Animator::AddStateToPose(const AnimatorState& state, float normalizedTime, float weight) {
+    if (state.clip) {
+        AddClipToPose(*state.clip, normalizedTime, weight);
+    } else if (state.blendTree) {
+        std::vector<float> weights;
+        BlendTreeWeights(*state.blendTree, weights);
+        const auto& children = state.blendTree->Children();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i].clip) AddClipToPose(*children[i].clip, normalizedTime, weight * weights[i]);
+    }
+}
+
+void Animator::WritePose() {
+    const size_t count = binding_.bones.size();
+    finalRotation_.resize(count);
+    finalPosition_.resize(count);
+    for (size_t s = 0; s < count; ++s) {
+        finalRotation_[s] = binding_.bones[s].restRotation;
+        finalPosition_[s] = binding_.bones[s].restPosition;
+    }
+    for (int layer = 0; layer < LayerCount(); ++layer) {
+        const LayerRuntime& l = layers_[layer];
+        if (l.weight <= 0) continue;
+        layerPose_.Reset(count);
+        float fade = l.transitioning && l.transitionDuration > 0
+                         ? Mathf::Clamp01(l.transitionElapsed / l.transitionDuration)
+                         : 1.f;
+        if (const AnimatorState* s = StateAt(layer, l.current.state)) AddStateToPose(*s, l.current.normalizedTime, fade);
+        if (l.transitioning)
+            if (const AnimatorState* s = StateAt(layer, l.previous.state))
+                AddStateToPose(*s, l.previous.normalizedTime, 1 - fade);
+        const std::vector<bool>& mask = binding_.layerMask[layer];
+        for (size_t s = 0; s < count; ++s) {
+            if (!mask[s]) continue;
+            // the layer replaces the pose below by its weight, as far as its clips cover the bone
+            float rw = layerPose_.rotationWeight[s];
+            if (rw > 0) {
+                Quaternion q = glm::normalize(layerPose_.rotation[s]);
+                finalRotation_[s] = Quat::Slerp(finalRotation_[s], q, l.weight * std::min(rw, 1.f));
+            }
+            float pw = layerPose_.positionWeight[s];
+            if (pw > 0) {
+                Vector3 p = layerPose_.position[s] / pw;
+                finalPosition_[s] = Vec::Lerp(finalPosition_[s], p, l.weight * std::min(pw, 1.f));
+            }
+        }
+    }
+    for (size_t s = 0; s < count; ++s) {
+        Transform* bone = binding_.bones[s].transform.Get();
+        if (!bone) continue;
+        bone->SetLocalRotation(finalRotation_[s]);
+        if (binding_.bones[s].writesPosition) bone->SetLocalPosition(finalPosition_[s]);
+    }
+}
+
+void Animator::DeliverEvents() {
+    if (pendingEvents_.empty()) return;
+    std::vector<PendingEvent> events;
+    events.swap(pendingEvents_);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const PendingEvent& a, const PendingEvent& b) { return a.order < b.order; });
+    std::vector<int> ids;
+    for (auto& [id, listener] : listeners_.byId) ids.push_back(id);
+    for (const PendingEvent& e : events) {
+        for (int id : ids) {
+            auto it = listeners_.byId.find(id);
+            if (it != listeners_.byId.end() && it->second) {
+                EventListener listener = it->second; // a listener may remove itself
+                listener(e.name);
+            }
+        }
+        if (GameObject* owner = GetGameObject())
+            for (AnimationEventReceiver* receiver : owner->GetComponents<AnimationEventReceiver>())
+                receiver->OnAnimationEvent(e.name);
+    }
+}
+
+void Animator::Evaluate(float deltaTime) {
+    if (!controller_ || controller_->Layers().empty()) return;
+    if (!binding_.bound) Bind();
+    const float dt = std::max(0.f, deltaTime) * speed_;
+    for (int layer = 0; layer < LayerCount(); ++layer) AdvanceLayer(layer, dt);
+    WritePose();
+    DeliverEvents();
+}
+
+void Animator::LateUpdate() { Evaluate(Time::DeltaTime()); }
+
+} // namespace platform

@@ -1,0 +1,218 @@
+#pragma once
+// Animator: plays an AnimatorController on the skeleton under its object. It binds the bones
+// the controller's clips name (a path such as "Hips/Spine", else the first descendant of that
+// name), remembers their rest pose, and every LateUpdate advances its layers by
+// Time::DeltaTime() × Speed(), runs their transitions and writes the blended local rotations
+// (and positions, where clips key them) of the bones. LateUpdate is used so that parameters
+// set by game components in Update take effect in the same frame, and the pose is in place
+// for the next physics step (the ragdoll's muscles follow it there).
+//
+// Blending: the bones start from their rest pose; each layer's states (two during a
+// cross-fade, several clips in a blend tree) are mixed by weight, and the mix replaces what
+// the layers below produced by the layer's weight, on the bones of the layer's mask, and only
+// as far as the layer's clips key those bones (an empty state moves nothing).
+//
+// Clip events of each layer's current state (for a blend tree, its heaviest clip) are
+// delivered after the pose is written, once for every crossing: a looping clip fires again on
+// every pass, and a long frame fires every crossing it covers, in time order. They go to the
+// listeners added with AddEventListener, then to the components on this object that implement
+// AnimationEventReceiver. A state left by a cross-fade fires no more events.
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Animator final : public Component {
+    PLATFORM_COMPONENT(Animator)
+
+    using EventListener = std::function<void(const std::string& name)>;
+
+    Animator() = default;
+    /// Makes an animator that plays a controller.
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+    /// The controller played, or null.
+    const std::shared_ptr<const AnimatorController>& Controller() const { return controller_; }
+    /// Plays another controller from its default states and parameter values (null stops);
+    /// logs the controller's problems as warnings.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+
+    /// Playback speed multiplier on top of the time scale (negative values become 0, logged).
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed);
+
+    // Parameters. A name or id the controller lacks, or a call of the wrong type, is logged
+    // once per name and ignored; getters then return 0 / false.
+    /// The id of a parameter name, for the id overloads.
+    static int StringToHash(std::string_view name) { return AnimatorController::StringToHash(name); }
+    void SetFloat(std::string_view name, float value);
+    void SetFloat(int id, float value);
+    /// Moves a float toward value, smoothed over dampTime seconds (critically damped), by one
+    /// step of deltaTime seconds; a dampTime of 0 sets it at once.
+    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    void SetFloat(int id, float value, float dampTime, float deltaTime);
+    float GetFloat(std::string_view name) const;
+    float GetFloat(int id) const;
+    void SetBool(std::string_view name, bool value);
+    void SetBool(int id, bool value);
+    bool GetBool(std::string_view name) const;
+    bool GetBool(int id) const;
+    void SetInteger(std::string_view name, int value);
+    void SetInteger(int id, int value);
+    int GetInteger(std::string_view name) const;
+    int GetInteger(int id) const;
+    /// Sets a trigger; it stays set until a transition uses it or ResetTrigger clears it.
+    void SetTrigger(std::string_view name);
+    void SetTrigger(int id);
+    void ResetTrigger(std::string_view name);
+    void ResetTrigger(int id);
+    /// Whether a trigger is set and not yet used.
+    bool GetTrigger(std::string_view name) const;
+    /// Whether the controller has a parameter of this name.
+    bool HasParameter(std::string_view name) const;
+
+    // Layers and states.
+    /// Number of layers of the controller.
+    int LayerCount() const;
+    /// Index of a layer by name, or -1.
+    int LayerIndex(std::string_view name) const;
+    /// Current weight of a layer (0 for a missing one; the base layer always 1).
+    float LayerWeight(int layer) const;
+    /// Sets a layer's weight (clamped to 0..1); the base layer stays 1 and a missing layer is
+    /// logged.
+    void SetLayerWeight(int layer, float weight);
+    /// Switches a layer to a state at once from a normalised time (0 = its start), cancelling
+    /// any cross-fade; layer -1 picks the first layer with such a state. False, logged, when the
+    /// state is not found.
+    bool Play(std::string_view state, int layer = -1, float normalizedTime = 0);
+    /// Cross-fades a layer into a state over durationSeconds (0 acts as Play).
+    bool CrossFade(std::string_view state, float durationSeconds, int layer = -1, float normalizedTime = 0);
+    /// Whether a layer's current state (the destination during a cross-fade) has this name.
+    bool IsInState(std::string_view state, int layer = 0) const;
+    /// Whether a layer is cross-fading between two states.
+    bool IsInTransition(int layer = 0) const;
+    /// Name of a layer's current state ("" without one).
+    std::string CurrentStateName(int layer = 0) const;
+    /// Normalised time of a layer's current state: passes done plus the part of this pass.
+    float NormalizedTime(int layer = 0) const;
+
+    // Events.
+    /// Adds a listener for clip events; returns an id for RemoveEventListener. Listeners are
+    /// not copied with the object.
+    int AddEventListener(EventListener listener);
+    /// Removes a listener (unknown ids are ignored; safe from inside a listener).
+    void RemoveEventListener(int id);
+
+    // Skeleton and evaluation.
+    /// Binds the bones again (after the skeleton changed) and takes their current pose as rest.
+    void Rebind();
+    /// The bound transform of a bone, or null.
+    Transform* FindBone(std::string_view bone);
+    /// Advances by deltaTime seconds of animation time (before Speed) and writes the pose;
+    /// LateUpdate calls it with Time::DeltaTime(). A step of 0 writes the pose and changes nothing.
+    void Evaluate(float deltaTime);
+
+    void LateUpdate() override;
+
+private:
+    struct ParameterValue {
+        float floatValue = 0;
+        int intValue = 0;
+        bool boolValue = false;
+        float dampVelocity = 0;
+    };
+    struct Playback {
+        int state = -1;
+        float normalizedTime = 0;
+        float previousNormalizedTime = 0;
+    };
+    struct LayerRuntime {
+        Playback current;
+        Playback previous; // the state faded out of, while transitioning
+        bool transitioning = false;
+        float transitionElapsed = 0;
+        float transitionDuration = 0;
+        float weight = 1;
+        bool started = false;
+    };
+    struct BoneSlot {
+        std::string name;
+        Handle<Transform> transform;
+        Quaternion restRotation{1, 0, 0, 0};
+        Vector3 restPosition{0};
+        bool writesPosition = false;
+    };
+    // Bindings are never copied: a copied animator binds to its own skeleton.
+    struct Binding {
+        Binding() = default;
+        Binding(const Binding&) {}
+        Binding& operator=(const Binding&) { return *this; }
+        bool bound = false;
+        std::vector<BoneSlot> bones;
+        std::unordered_map<const AnimationClip*, std::vector<int>> trackSlots; // track -> bone slot
+        std::vector<std::vector<bool>> layerMask;                             // layer -> slot allowed
+    };
+    // Listeners are never copied: their captures belong to the original.
+    struct Listeners {
+        Listeners() = default;
+        Listeners(const Listeners&) {}
+        Listeners& operator=(const Listeners&) { return *this; }
+        std::map<int, EventListener> byId;
+        int nextId = 1;
+    };
+    struct PoseBuffer {
+        std::vector<Quaternion> rotation;
+        std::vector<float> rotationWeight;
+        std::vector<Vector3> position;
+        std::vector<float> positionWeight;
+        void Reset(size_t count);
+    };
+    struct PendingEvent {
+        float order;
+        std::string name;
+    };
+
+    int Lookup(int id, std::string_view name, AnimatorParameterType type) const;
+    void WarnOnce(const std::string& key, const std::string& message) const;
+    void ResetRuntime();
+    void Bind();
+    const AnimatorState* StateAt(int layer, int state) const;
+    float StateLength(const AnimatorState& state) const;
+    void BlendTreeWeights(const BlendTree& tree, std::vector<float>& out) const;
+    void EnterState(int layer, int state, float normalizedTime, float durationSeconds);
+    void AdvanceLayer(int layer, float dt);
+    bool TryTransitions(int layer, const std::vector<AnimatorTransition>& list, bool anyState);
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    void ConsumeTriggers(const AnimatorTransition& t);
+    void CollectEvents(int layer, const Playback& playback, bool includeStart);
+    void AddClipToPose(const AnimationClip& clip, float normalizedTime, float weight);
+    void AddStateToPose(const AnimatorState& state, float normalizedTime, float weight);
+    void WritePose();
+    void DeliverEvents();
+
+    std::shared_ptr<const AnimatorController> controller_;
+    float speed_ = 1;
+    std::vector<ParameterValue> parameters_;
+    std::vector<LayerRuntime> layers_;
+    Binding binding_;
+    Listeners listeners_;
+    std::vector<PendingEvent> pendingEvents_;
+    PoseBuffer layerPose_;
+    std::vector<Quaternion> finalRotation_;
+    std::vector<Vector3> finalPosition_;
+    std::vector<float> scratchWeights_;
+    mutable std::vector<std::string> warned_;
+};
+
+} // namespace platform

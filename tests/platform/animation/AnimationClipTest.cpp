@@ -1,0 +1,117 @@
+#include "AnimationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+float YawAt(const AnimationClip& clip, const std::string& bone, float time) {
+    Quaternion q;
+    EXPECT_TRUE(clip.SampleRotation(clip.FindTrack(bone), time, q));
+    // the angle from identity, signed by the rotation axis' y
+    float angle = Quat::Angle(Quat::Identity(), q);
+    return (q.y * q.w < 0) ? -angle : angle;
+}
+
+TEST(AnimationClipTest, SlerpsBetweenKeysAndClampsWithoutLoop) {
+    auto clip = animtest::YawClip("Turn", "Head", 0, 90, 1.f, false);
+    EXPECT_FLOAT_EQ(clip->Length(), 1.f);
+    struct Case {
+        float time, yawDeg;
+    } cases[] = {{0, 0}, {0.25f, 22.5f}, {0.5f, 45}, {1, 90}, {-1, 0}, {3, 90}};
+    for (const Case& c : cases) EXPECT_NEAR(YawAt(*clip, "Head", c.time), c.yawDeg, 0.05f) << "t=" << c.time;
+}
+
+TEST(AnimationClipTest, LoopingClipWrapsAndInterpolatesAcrossTheWrap) {
+    // keys at 0 (0°) and 0.5 (60°) in a 1 s loop: 0.5..1 runs back from 60° to the first key
+    AnimationClip clip("Sway");
+    clip.AddRotationKey("Chest", 0, Vector3(0, 0, 0));
+    clip.AddRotationKey("Chest", 0.5f, Vector3(0, 60, 0));
+    clip.SetLength(1);
+    clip.SetLoop(true);
+    struct Case {
+        float time, yawDeg;
+    } cases[] = {{0.25f, 30}, {0.75f, 30}, {1.0f, 0}, {1.25f, 30}, {2.5f, 60}, {-0.25f, 30}};
+    for (const Case& c : cases) EXPECT_NEAR(YawAt(clip, "Chest", c.time), c.yawDeg, 0.05f) << "t=" << c.time;
+    EXPECT_FLOAT_EQ(clip.WrapTime(2.25f), 0.25f);
+}
+
+TEST(AnimationClipTest, PositionsLerpAndMissingTracksReportFalse) {
+    AnimationClip clip("Bob");
+    clip.AddPositionKey("Hips", 0, {0, 0, 0});
+    clip.AddPositionKey("Hips", 2, {0, 0.2f, 0});
+    Vector3 p;
+    ASSERT_TRUE(clip.SamplePosition(clip.FindTrack("Hips"), 0.5f, p));
+    EXPECT_NEAR(p.y, 0.05f, 1e-5f);
+    Quaternion q;
+    EXPECT_FALSE(clip.SampleRotation(clip.FindTrack("Hips"), 0.5f, q)); // no rotation keys
+    EXPECT_EQ(clip.FindTrack("Head"), -1);
+    EXPECT_FALSE(clip.SampleRotation(-1, 0, q));
+}
+
+TEST(AnimationClipTest, KeysAtTheSameTimeReplaceAndEventsStaySorted) {
+    AnimationClip clip;
+    clip.AddRotationKey("Head", 0.5f, Vector3(0, 10, 0));
+    clip.AddRotationKey("Head", 0.5f, Vector3(0, 20, 0));
+    clip.AddRotationKey("Head", 0.1f, Vector3(0, 0, 0));
+    ASSERT_EQ(clip.Tracks()[0].rotations.size(), 2u);
+    EXPECT_FLOAT_EQ(clip.Tracks()[0].rotations[0].time, 0.1f);
+    clip.AddEvent("late", 0.4f);
+    clip.AddEvent("early", 0.2f);
+    ASSERT_EQ(clip.Events().size(), 2u);
+    EXPECT_EQ(clip.Events()[0].name, "early");
+}
+
+TEST(AnimationClipTest, ReadsJsonAndWritesItBack) {
+    const char* text = R"({"name": "Wave", "length": 1.0, "loop": true, "positionMode": "offset",
+        "tracks": {"RightUpperArm": {"rotations": [[0, 0, 0, 90], [0.5, 0, 0, 150]]},
+                   "Hips": {"positions": [[0, 0, 0.1, 0]]}},
+        "events": [{"name": "wave", "time": 0.25}]})";
+    auto clip = AnimationClip::FromJson(text);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "Wave");
+    EXPECT_TRUE(clip->Loop());
+    EXPECT_FLOAT_EQ(clip->Length(), 1.f);
+    EXPECT_EQ(clip->PositionMode(), ClipPositionMode::OffsetFromRest);
+    ASSERT_EQ(clip->Events().size(), 1u);
+    EXPECT_FLOAT_EQ(clip->Events()[0].time, 0.25f);
+    Quaternion q;
+    ASSERT_TRUE(clip->SampleRotation(clip->FindTrack("RightUpperArm"), 0.25f, q));
+    EXPECT_LT(Quat::Angle(q, Quat::Euler(0, 0, 120)), 0.05f);
+
+    auto copy = AnimationClip::FromJson(clip->ToJson());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Tracks().size(), clip->Tracks().size());
+    for (float t : {0.f, 0.3f, 0.7f, 0.95f}) {
+        Quaternion a, b;
+        clip->SampleRotation(clip->FindTrack("RightUpperArm"), t, a);
+        copy->SampleRotation(copy->FindTrack("RightUpperArm"), t, b);
+        EXPECT_LT(Quat::Angle(a, b), 0.01f) << t;
+    }
+    EXPECT_EQ(copy->Events()[0].name, "wave");
+}
+
+TEST(AnimationClipTest, BadJsonIsLoggedAndGivesNull) {
+    LogCapture log;
+    Log::SetConsoleEnabled(false);
+    struct Case {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"not json", "does not parse"},
+        {R"({"tracks": {"Head": {"rotations": [[0, 1]]}}})", "needs 4 or 5 numbers"},
+        {R"({"events": [{"time": 1}]})", "bad data"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_EQ(AnimationClip::FromJson(c.text), nullptr) << c.text;
+        EXPECT_EQ(log.Count(LogLevel::Error, c.logged), 1) << c.text;
+    }
+    log.Clear();
+    EXPECT_EQ(AnimationClip::Load("Animations/NoSuchClip"), nullptr);
+    EXPECT_TRUE(log.Contains("ANIMATION: clip Animations/NoSuchClip not found"));
+    Log::SetConsoleEnabled(true);
+}
+
+} // namespace

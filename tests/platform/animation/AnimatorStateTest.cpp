@@ -1,0 +1,238 @@
+#include "AnimationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using animtest::AnimatorFixture;
+using animtest::DegreesFrom;
+using animtest::PoseClip;
+using animtest::YawClip;
+
+namespace {
+
+class AnimatorStateTest : public AnimatorFixture {};
+
+// Two states holding the head at 0° and 40° (X), joined by triggers, and by a bool with an
+// int ("Mode" starts at 3, which keeps B from going back).
+std::shared_ptr<AnimatorController> TwoStates(float fadeSeconds = 0) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddTrigger("Go");
+    c->AddTrigger("Back");
+    c->AddBool("Down");
+    c->AddInt("Mode", 3);
+    c->AddState(0, "A", PoseClip("A", "Head", 0));
+    c->AddState(0, "B", PoseClip("B", "Head", 40));
+    c->AddTransition(0, "A", "B", fadeSeconds).If("Go");
+    c->AddTransition(0, "B", "A", fadeSeconds).If("Back");
+    c->AddTransition(0, "A", "B", fadeSeconds).If("Down").Equals("Mode", 3);
+    c->AddTransition(0, "B", "A", fadeSeconds).IfNot("Down").NotEqual("Mode", 3).Less("Mode", 10);
+    return c;
+}
+
+TEST_F(AnimatorStateTest, TriggerFiresOneTransitionThenResets) {
+    MakeRig(TwoStates());
+    Step();
+    EXPECT_TRUE(animator->IsInState("A"));
+    EXPECT_LT(DegreesFrom(Bone("Head"), 0, 0, 0), 0.01f);
+
+    animator->SetTrigger("Go");
+    Step();
+    EXPECT_TRUE(animator->IsInState("B"));
+    EXPECT_FALSE(animator->GetTrigger("Go")); // used up by the transition
+    EXPECT_LT(DegreesFrom(Bone("Head"), 40, 0, 0), 0.01f);
+    Step(10);
+    EXPECT_TRUE(animator->IsInState("B")); // no second transition without a new trigger
+}
+
+TEST_F(AnimatorStateTest, UnusedTriggerWaitsUntilResetOrUsed) {
+    MakeRig(TwoStates());
+    animator->SetTrigger("Back"); // A has no transition on Back: it stays set
+    Step(5);
+    EXPECT_TRUE(animator->IsInState("A"));
+    EXPECT_TRUE(animator->GetTrigger("Back"));
+    animator->ResetTrigger("Back");
+    animator->SetTrigger("Go");
+    Step(3);
+    EXPECT_TRUE(animator->IsInState("B")); // without the reset, Back would have sent it back to A
+}
+
+TEST_F(AnimatorStateTest, BoolAndIntConditionsMustAllHold) {
+    MakeRig(TwoStates());
+    animator->SetBool("Down", true);
+    animator->SetInteger("Mode", 2);
+    Step(3);
+    EXPECT_TRUE(animator->IsInState("A")); // Mode is not 3
+    animator->SetInteger("Mode", 3);
+    Step();
+    EXPECT_TRUE(animator->IsInState("B"));
+    animator->SetBool("Down", false);
+    Step();
+    EXPECT_TRUE(animator->IsInState("B")); // Mode still 3
+    animator->SetInteger("Mode", 4);
+    Step();
+    EXPECT_TRUE(animator->IsInState("A"));
+}
+
+TEST_F(AnimatorStateTest, CrossFadeBlendsBothStatesOverItsDuration) {
+    MakeRig(TwoStates(0.5f));
+    Step(1, 0.1f);
+    animator->SetTrigger("Go");
+    Step(1, 0.1f); // the transition starts at the end of this frame
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_TRUE(animator->IsInState("B"));
+    Step(1, 0.25f); // half-way: 20° of the 40°
+    EXPECT_NEAR(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Identity()), 20.f, 0.1f);
+    Step(1, 0.3f);
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_LT(DegreesFrom(Bone("Head"), 40, 0, 0), 0.01f);
+}
+
+TEST_F(AnimatorStateTest, ExitTimeWaitsForTheSourceToFinish) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState(0, "Once", YawClip("Once", "Head", 0, 90, 1.f, false));
+    c->AddState(0, "After", PoseClip("After", "Head", 10));
+    c->AddTransition(0, "Once", "After", 0).ExitTime(0.75f);
+    MakeRig(c);
+    Step(7, 0.1f);
+    EXPECT_TRUE(animator->IsInState("Once"));
+    EXPECT_NEAR(animator->NormalizedTime(), 0.7f, 1e-4f);
+    Step(1, 0.1f);
+    EXPECT_TRUE(animator->IsInState("After"));
+}
+
+TEST_F(AnimatorStateTest, PlayRestartsAStateFromItsStart) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState(0, "Turn", YawClip("Turn", "Head", 0, 90, 1.f, false));
+    c->AddState(0, "Other", PoseClip("Other", "Head", 0));
+    MakeRig(c);
+    Step(6, 0.1f);
+    EXPECT_NEAR(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Identity()), 54.f, 0.1f);
+
+    ASSERT_TRUE(animator->Play("Turn", 0));
+    EXPECT_FLOAT_EQ(animator->NormalizedTime(), 0.f);
+    Step(1, 0.1f);
+    EXPECT_NEAR(animator->NormalizedTime(), 0.1f, 1e-5f);
+    EXPECT_NEAR(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Identity()), 9.f, 0.1f);
+
+    // another layer-less call finds the state by name; a normalised start time is honoured
+    ASSERT_TRUE(animator->Play("Turn", -1, 0.5f));
+    Step(1, 0);
+    EXPECT_NEAR(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Identity()), 45.f, 0.1f);
+
+    LogCapture log;
+    EXPECT_FALSE(animator->Play("Nope", 0));
+    EXPECT_TRUE(log.Contains("ANIMATION: state 'Nope' not found on layer 0"));
+    EXPECT_TRUE(animator->IsInState("Turn"));
+}
+
+TEST_F(AnimatorStateTest, BlendTreeStateMixesClipsByParameter) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddFloat("Velocity");
+    auto tree = std::make_shared<BlendTree>(BlendTreeType::Simple1D, "Velocity");
+    tree->AddChild(PoseClip("Slow", "Chest", 0), 0.f);
+    tree->AddChild(PoseClip("Fast", "Chest", 60), 1.f);
+    c->AddState(0, "Move", std::shared_ptr<const BlendTree>(tree));
+    MakeRig(c);
+    struct Case {
+        float velocity, degrees;
+    } cases[] = {{0, 0}, {0.25f, 15}, {0.5f, 30}, {1, 60}, {2, 60}};
+    for (const Case& k : cases) {
+        animator->SetFloat("Velocity", k.velocity);
+        Step();
+        // clips mix as a normalised weighted sum of quaternions: within half a degree of an
+        // even spread over 60°
+        EXPECT_LT(DegreesFrom(Bone("Chest"), k.degrees, 0, 0), 0.5f) << k.velocity;
+    }
+}
+
+// Base layer bends a thigh and an arm to 30°; an upper-body layer bends both to -60°.
+std::shared_ptr<AnimatorController> LayeredController(bool upperLayerEmpty = false) {
+    auto base = std::make_shared<AnimationClip>("Base");
+    base->AddRotationKey("LeftUpperLeg", 0, Vector3(30, 0, 0));
+    base->AddRotationKey("RightUpperArm", 0, Vector3(30, 0, 0));
+    auto upper = std::make_shared<AnimationClip>("Upper");
+    upper->AddRotationKey("LeftUpperLeg", 0, Vector3(-60, 0, 0));
+    upper->AddRotationKey("RightUpperArm", 0, Vector3(-60, 0, 0));
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState(0, "Base", base);
+    int layer = c->AddLayer("Upper", 1.f, HumanoidBones::UpperBodyNames());
+    if (upperLayerEmpty) c->AddEmptyState(layer, "Nothing");
+    c->AddState(layer, "Upper", upper);
+    return c;
+}
+
+TEST_F(AnimatorStateTest, UpperBodyLayerOverridesByWeightAndNeverTouchesTheLegs) {
+    MakeRig(LayeredController());
+    EXPECT_EQ(animator->LayerIndex("Upper"), 1);
+    struct Case {
+        float weight, armDeg;
+    } cases[] = {{1, -60}, {0.5f, -15}, {0, 30}};
+    for (const Case& k : cases) {
+        animator->SetLayerWeight(1, k.weight);
+        Step();
+        EXPECT_LT(DegreesFrom(Bone("RightUpperArm"), k.armDeg, 0, 0), 0.05f) << k.weight;
+        EXPECT_LT(DegreesFrom(Bone("LeftUpperLeg"), 30, 0, 0), 0.05f) << k.weight;
+    }
+    animator->SetLayerWeight(0, 0.2f); // the base layer always counts fully
+    EXPECT_FLOAT_EQ(animator->LayerWeight(0), 1.f);
+}
+
+TEST_F(AnimatorStateTest, EmptyStateOnALayerLeavesTheLayersBelow) {
+    MakeRig(LayeredController(true));
+    Step();
+    EXPECT_TRUE(animator->IsInState("Nothing", 1));
+    EXPECT_LT(DegreesFrom(Bone("RightUpperArm"), 30, 0, 0), 0.05f);
+    animator->Play("Upper", 1);
+    Step();
+    EXPECT_LT(DegreesFrom(Bone("RightUpperArm"), -60, 0, 0), 0.05f);
+}
+
+TEST_F(AnimatorStateTest, TimeScaleZeroFreezesTimeTransitionsAndPose) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddTrigger("Go");
+    c->AddState(0, "Turn", YawClip("Turn", "Head", 0, 90, 1.f, true));
+    c->AddState(0, "Other", PoseClip("Other", "Head", 0));
+    c->AddTransition(0, "Turn", "Other", 0).If("Go");
+    MakeRig(c);
+    Step(3, 0.1f);
+    const float time = animator->NormalizedTime();
+    const Quaternion pose = Bone("Head")->LocalRotation();
+
+    Time::SetTimeScale(0);
+    animator->SetTrigger("Go");
+    Step(20, 0.1f);
+    EXPECT_FLOAT_EQ(animator->NormalizedTime(), time);
+    EXPECT_LT(Quat::Angle(Bone("Head")->LocalRotation(), pose), 1e-3f);
+    EXPECT_TRUE(animator->IsInState("Turn"));
+    EXPECT_TRUE(animator->GetTrigger("Go"));
+
+    // half speed: a 0.1 s frame moves the clip 0.05 s; then the waiting trigger fires
+    Time::SetTimeScale(0.5f);
+    Step(1, 0.1f);
+    EXPECT_TRUE(animator->IsInState("Other"));
+    Time::SetTimeScale(1);
+    animator->Play("Turn");
+    animator->SetSpeed(2);
+    Step(1, 0.1f);
+    EXPECT_NEAR(animator->NormalizedTime(), 0.2f, 1e-5f);
+}
+
+TEST_F(AnimatorStateTest, CopiesAnimateTheirOwnSkeleton) {
+    auto tmpl = GameObject::CreateTemplate("FighterTemplate");
+    HumanoidBones::BuildSkeleton(*tmpl);
+    tmpl->AddComponent<Animator>(TwoStates());
+    GameObject* a = Instantiate(tmpl.get());
+    GameObject* b = Instantiate(tmpl.get());
+    auto* animA = a->GetComponent<Animator>();
+    auto* animB = b->GetComponent<Animator>();
+    animA->SetTrigger("Go");
+    Step(2);
+    EXPECT_TRUE(animA->IsInState("B"));
+    EXPECT_TRUE(animB->IsInState("A"));
+    EXPECT_EQ(animA->FindBone("Head")->GetGameObject()->Parent()->Parent()->Parent()->Parent(), a);
+    EXPECT_LT(DegreesFrom(animA->FindBone("Head"), 40, 0, 0), 0.01f);
+    EXPECT_LT(DegreesFrom(animB->FindBone("Head"), 0, 0, 0), 0.01f);
+    EXPECT_LT(DegreesFrom(tmpl->GetTransform()->Find("Hips/Spine/Chest/Head"), 0, 0, 0), 0.01f);
+}
+
+} // namespace
