@@ -1,0 +1,115 @@
+// Step cost of the physics world with ragdoll-like rigs (eleven jointed bodies with servo
+// drives, standing on a floor), and of the queries fighters run every step. Prints JSON unless
+// another --benchmark_format is given.
+
+#include "tests/platform/physics/PhysicsScenes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr float DT = 0.02f;
+
+/// A floor with `count` rigs two metres apart, their drives swaying every step as an animated
+/// pose would, settled for a second before timing starts. Pinned rigs stand as live fighters do;
+/// limp ones collapse and lie on the floor, touching it with every limb.
+struct RigScene {
+    PhysicsWorld world;
+    std::vector<physics_scenes::Rig> rigs;
+    int step = 0;
+    bool pinned = true;
+
+    explicit RigScene(int count, int iterations = 10, bool pin = true) : pinned(pin) {
+        world.SetSolverIterations(iterations);
+        physics_scenes::AddFloor(world);
+        for (int i = 0; i < count; ++i)
+            rigs.push_back(physics_scenes::AddRig(
+                world, {2.f * static_cast<float>(i % 4), 0, 2.f * static_cast<float>(i / 4)}));
+        world.SetPreStepCallback([this](float) {
+            float phase = 0.2f * static_cast<float>(step);
+            for (const physics_scenes::Rig& rig : rigs) {
+                if (pinned) physics_scenes::PinRig(world, rig);
+                for (size_t j = 0; j < rig.joints.size(); ++j)
+                    world.Joint(rig.joints[j])
+                        .SetTargetRotation(
+                            Quat::AngleAxis(15.f * std::sin(phase + static_cast<float>(j)), {1, 0, 0}));
+            }
+        });
+        for (int i = 0; i < 50; ++i)
+            Step();
+    }
+    void Step() {
+        world.Step(DT);
+        ++step;
+    }
+};
+
+void BM_StepRigs(benchmark::State& state) {
+    RigScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    for (auto _ : state)
+        scene.Step();
+    state.counters["bodies"] = static_cast<double>(scene.world.BodyCount());
+    float pelvis = 0;
+    for (const physics_scenes::Rig& rig : scene.rigs)
+        pelvis += scene.world.Body(rig.bodies[0]).Position().y;
+    state.counters["pelvis_height_m"] = pelvis / static_cast<float>(scene.rigs.size());
+    state.counters["us_per_rig"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StepRigs)
+    ->ArgNames({"rigs", "iterations", "pinned"})
+    ->Args({1, 10, 1})
+    ->Args({4, 10, 1})
+    ->Args({8, 10, 1})
+    ->Args({16, 10, 1})
+    ->Args({8, 20, 1})
+    ->Args({1, 10, 0})
+    ->Args({8, 10, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapSphereAmongRigs(benchmark::State& state) {
+    RigScene scene(8);
+    uint32_t mask = ALL_LAYERS;
+    size_t found = 0;
+    for (auto _ : state) {
+        auto hits = scene.world.OverlapSphere({0, 0.5f + 1.f, 0}, 1.f, mask);
+        found = hits.size();
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_OverlapSphereAmongRigs)->Unit(benchmark::kMicrosecond);
+
+void BM_CapsuleCastAmongRigs(benchmark::State& state) {
+    RigScene scene(8);
+    for (auto _ : state) {
+        auto hit = scene.world.CapsuleCast({-1, 0.31f, 1}, {-1, 1.51f, 1}, 0.3f, {1, 0, 0}, 10.f);
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_CapsuleCastAmongRigs)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // JSON by default, so that runs can be compared by tools
+    std::vector<char*> args(argv, argv + argc);
+    std::string json = "--benchmark_format=json";
+    bool hasFormat = false;
+    for (int i = 1; i < argc; ++i)
+        hasFormat |= std::string(argv[i]).rfind("--benchmark_format", 0) == 0;
+    if (!hasFormat) args.push_back(json.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

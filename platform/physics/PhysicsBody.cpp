@@ -1,0 +1,366 @@
+#include "platform/physics/PhysicsBody.h"
+
+#include "platform/engine/Log.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsState.h"
+
+namespace platform {
+
+using detail::BodyRecord;
+using detail::FromBullet;
+using detail::ToBullet;
+
+namespace {
+
+/// The body's inertia as the solver sees it, in world axes, applied to a vector.
+btVector3 WorldInertiaTimes(const btRigidBody& body, const btVector3& v) {
+    const btMatrix3x3& r = body.getWorldTransform().getBasis();
+    btVector3 local = v * r; // rᵀ·v
+    const btVector3& inv = body.getInvInertiaDiagLocal();
+    btVector3 scaled(inv.x() > 0 ? local.x() / inv.x() : 0, inv.y() > 0 ? local.y() / inv.y() : 0,
+                     inv.z() > 0 ? local.z() / inv.z() : 0);
+    return r * scaled;
+}
+
+} // namespace
+
+BodyRecord* PhysicsBody::Record(const char* call) const {
+    BodyRecord* record = state_ ? state_->GetBody(id_) : nullptr;
+    if (!record) Log::Warning(std::string("PHYSICS: ") + call + " on a destroyed body");
+    return record;
+}
+
+bool PhysicsBody::IsValid() const {
+    return state_ && state_->GetBody(id_) != nullptr;
+}
+
+Vector3 PhysicsBody::Position() const {
+    BodyRecord* r = Record("Position");
+    return r ? FromBullet(r->body->getWorldTransform().getOrigin()) : Vector3(0);
+}
+
+void PhysicsBody::SetPosition(const Vector3& position) {
+    BodyRecord* r = Record("SetPosition");
+    if (!r) return;
+    btTransform pose = r->body->getWorldTransform();
+    pose.setOrigin(ToBullet(position));
+    r->body->setWorldTransform(pose);
+    r->body->setInterpolationWorldTransform(pose);
+    r->hasTargetPosition = false;
+    r->body->activate(true);
+    state_->SyncTriggers(*r);
+    state_->boundsDirty = true;
+}
+
+Quaternion PhysicsBody::Rotation() const {
+    BodyRecord* r = Record("Rotation");
+    return r ? FromBullet(r->body->getWorldTransform().getRotation()) : Quaternion(1, 0, 0, 0);
+}
+
+void PhysicsBody::SetRotation(const Quaternion& rotation) {
+    BodyRecord* r = Record("SetRotation");
+    if (!r) return;
+    btTransform pose = r->body->getWorldTransform();
+    pose.setRotation(ToBullet(glm::normalize(rotation)));
+    r->body->setWorldTransform(pose);
+    r->body->setInterpolationWorldTransform(pose);
+    r->body->updateInertiaTensor();
+    r->hasTargetRotation = false;
+    r->body->activate(true);
+    state_->SyncTriggers(*r);
+    state_->boundsDirty = true;
+}
+
+void PhysicsBody::MovePosition(const Vector3& position) {
+    BodyRecord* r = Record("MovePosition");
+    if (!r) return;
+    if (!r->kinematic) {
+        Log::Warning("PHYSICS: MovePosition on a dynamic body teleports it; make it kinematic to sweep it");
+        SetPosition(position);
+        return;
+    }
+    r->targetPosition = ToBullet(position);
+    r->hasTargetPosition = true;
+}
+
+void PhysicsBody::MoveRotation(const Quaternion& rotation) {
+    BodyRecord* r = Record("MoveRotation");
+    if (!r) return;
+    if (!r->kinematic) {
+        Log::Warning("PHYSICS: MoveRotation on a dynamic body teleports it; make it kinematic to sweep it");
+        SetRotation(rotation);
+        return;
+    }
+    r->targetRotation = ToBullet(glm::normalize(rotation));
+    r->hasTargetRotation = true;
+}
+
+Vector3 PhysicsBody::Velocity() const {
+    BodyRecord* r = Record("Velocity");
+    return r ? FromBullet(r->body->getLinearVelocity()) : Vector3(0);
+}
+
+void PhysicsBody::SetVelocity(const Vector3& velocity) {
+    BodyRecord* r = Record("SetVelocity");
+    if (!r || r->kinematic) return;
+    r->body->setLinearVelocity(ToBullet(velocity) * r->body->getLinearFactor());
+    r->body->activate(true);
+}
+
+Vector3 PhysicsBody::AngularVelocity() const {
+    BodyRecord* r = Record("AngularVelocity");
+    return r ? FromBullet(r->body->getAngularVelocity()) : Vector3(0);
+}
+
+void PhysicsBody::SetAngularVelocity(const Vector3& angularVelocity) {
+    BodyRecord* r = Record("SetAngularVelocity");
+    if (!r || r->kinematic) return;
+    r->body->setAngularVelocity(ToBullet(angularVelocity) * r->body->getAngularFactor());
+    r->body->activate(true);
+}
+
+Vector3 PhysicsBody::PointVelocity(const Vector3& worldPoint) const {
+    BodyRecord* r = Record("PointVelocity");
+    if (!r) return Vector3(0);
+    btVector3 rel = ToBullet(worldPoint) - r->body->getWorldTransform().getOrigin();
+    return FromBullet(r->body->getVelocityInLocalPoint(rel));
+}
+
+void PhysicsBody::AddForce(const Vector3& force, ForceMode mode) {
+    BodyRecord* r = Record("AddForce");
+    if (!r || r->kinematic) return;
+    btRigidBody& body = *r->body;
+    btVector3 f = ToBullet(force);
+    // Bullet's mass is mass / massScale; forces act on the plain mass
+    switch (mode) {
+    case ForceMode::Force:
+        body.applyCentralForce(f / r->massScale);
+        break;
+    case ForceMode::Acceleration:
+        body.applyCentralForce(f / body.getInvMass());
+        break;
+    case ForceMode::Impulse:
+        body.applyCentralImpulse(f / r->massScale);
+        break;
+    case ForceMode::VelocityChange:
+        body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
+        break;
+    }
+    body.activate(true);
+}
+
+void PhysicsBody::AddTorque(const Vector3& torque, ForceMode mode) {
+    BodyRecord* r = Record("AddTorque");
+    if (!r || r->kinematic) return;
+    btRigidBody& body = *r->body;
+    btVector3 t = ToBullet(torque);
+    switch (mode) {
+    case ForceMode::Force:
+        body.applyTorque(t / r->massScale);
+        break;
+    case ForceMode::Acceleration:
+        body.applyTorque(WorldInertiaTimes(body, t));
+        break;
+    case ForceMode::Impulse:
+        body.applyTorqueImpulse(t / r->massScale);
+        break;
+    case ForceMode::VelocityChange:
+        body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
+        break;
+    }
+    body.activate(true);
+}
+
+void PhysicsBody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
+    BodyRecord* r = Record("AddForceAtPosition");
+    if (!r || r->kinematic) return;
+    btRigidBody& body = *r->body;
+    btVector3 rel = ToBullet(worldPoint) - body.getWorldTransform().getOrigin();
+    btVector3 f = ToBullet(force) / r->massScale;
+    switch (mode) {
+    case ForceMode::Force:
+        body.applyForce(f, rel);
+        break;
+    case ForceMode::Acceleration:
+        body.applyForce(f * r->mass, rel);
+        break;
+    case ForceMode::Impulse:
+        body.applyImpulse(f, rel);
+        break;
+    case ForceMode::VelocityChange:
+        body.applyImpulse(f * r->mass, rel);
+        break;
+    }
+    body.activate(true);
+}
+
+float PhysicsBody::Mass() const {
+    BodyRecord* r = Record("Mass");
+    return r ? r->mass : 0.f;
+}
+
+void PhysicsBody::SetMass(float mass) {
+    BodyRecord* r = Record("SetMass");
+    if (!r) return;
+    if (!(mass > 0)) {
+        Log::Warning("PHYSICS: body mass must be above 0; the mass is unchanged");
+        return;
+    }
+    r->mass = mass;
+    state_->ApplyMotionType(*r);
+}
+
+float PhysicsBody::MassScale() const {
+    BodyRecord* r = Record("MassScale");
+    return r ? r->massScale : 1.f;
+}
+
+void PhysicsBody::SetMassScale(float scale) {
+    BodyRecord* r = Record("SetMassScale");
+    if (!r) return;
+    if (!(scale > 0)) {
+        Log::Warning("PHYSICS: mass scale must be above 0; the scale is unchanged");
+        return;
+    }
+    r->massScale = scale;
+    state_->ApplyMotionType(*r);
+}
+
+float PhysicsBody::LinearDrag() const {
+    BodyRecord* r = Record("LinearDrag");
+    return r ? r->linearDrag : 0.f;
+}
+
+void PhysicsBody::SetLinearDrag(float drag) {
+    if (BodyRecord* r = Record("SetLinearDrag")) r->linearDrag = std::max(0.f, drag);
+}
+
+float PhysicsBody::AngularDrag() const {
+    BodyRecord* r = Record("AngularDrag");
+    return r ? r->angularDrag : 0.f;
+}
+
+void PhysicsBody::SetAngularDrag(float drag) {
+    if (BodyRecord* r = Record("SetAngularDrag")) r->angularDrag = std::max(0.f, drag);
+}
+
+bool PhysicsBody::IsKinematic() const {
+    BodyRecord* r = Record("IsKinematic");
+    return r && r->kinematic;
+}
+
+void PhysicsBody::SetKinematic(bool kinematic) {
+    BodyRecord* r = Record("SetKinematic");
+    if (!r || r->kinematic == kinematic) return;
+    r->kinematic = kinematic;
+    r->hasTargetPosition = r->hasTargetRotation = false;
+    // start the next kinematic sweep from the current pose
+    r->body->setInterpolationWorldTransform(r->body->getWorldTransform());
+    state_->ApplyMotionType(*r);
+    r->body->activate(true);
+}
+
+bool PhysicsBody::UseGravity() const {
+    BodyRecord* r = Record("UseGravity");
+    return r && r->useGravity;
+}
+
+void PhysicsBody::SetUseGravity(bool useGravity) {
+    BodyRecord* r = Record("SetUseGravity");
+    if (!r) return;
+    r->useGravity = useGravity;
+    state_->ApplyMotionType(*r);
+}
+
+bool PhysicsBody::AllowSleep() const {
+    BodyRecord* r = Record("AllowSleep");
+    return r && r->allowSleep;
+}
+
+void PhysicsBody::SetAllowSleep(bool allowSleep) {
+    BodyRecord* r = Record("SetAllowSleep");
+    if (!r) return;
+    r->allowSleep = allowSleep;
+    state_->ApplyMotionType(*r);
+}
+
+bool PhysicsBody::IsSleeping() const {
+    BodyRecord* r = Record("IsSleeping");
+    return r && r->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsBody::WakeUp() {
+    if (BodyRecord* r = Record("WakeUp")) r->body->activate(true);
+}
+
+void PhysicsBody::SetFreezeRotation(bool x, bool y, bool z) {
+    BodyRecord* r = Record("SetFreezeRotation");
+    if (!r) return;
+    r->freezeRotation[0] = x;
+    r->freezeRotation[1] = y;
+    r->freezeRotation[2] = z;
+    state_->ApplyMotionType(*r);
+    btVector3 w = r->body->getAngularVelocity() * r->body->getAngularFactor();
+    r->body->setAngularVelocity(w);
+}
+
+Vector3 PhysicsBody::FreezeRotation() const {
+    BodyRecord* r = Record("FreezeRotation");
+    if (!r) return Vector3(0);
+    return Vector3(r->freezeRotation[0], r->freezeRotation[1], r->freezeRotation[2]);
+}
+
+void PhysicsBody::SetFreezePosition(bool x, bool y, bool z) {
+    BodyRecord* r = Record("SetFreezePosition");
+    if (!r) return;
+    r->freezePosition[0] = x;
+    r->freezePosition[1] = y;
+    r->freezePosition[2] = z;
+    state_->ApplyMotionType(*r);
+    r->body->setLinearVelocity(r->body->getLinearVelocity() * r->body->getLinearFactor());
+}
+
+Vector3 PhysicsBody::FreezePosition() const {
+    BodyRecord* r = Record("FreezePosition");
+    if (!r) return Vector3(0);
+    return Vector3(r->freezePosition[0], r->freezePosition[1], r->freezePosition[2]);
+}
+
+CollisionDetection PhysicsBody::Detection() const {
+    BodyRecord* r = Record("Detection");
+    return r ? r->detection : CollisionDetection::Discrete;
+}
+
+void PhysicsBody::SetCollisionDetection(CollisionDetection mode) {
+    BodyRecord* r = Record("SetCollisionDetection");
+    if (!r) return;
+    r->detection = mode;
+    state_->RefreshBody(id_.index);
+}
+
+Vector3 PhysicsBody::InertiaTensor() const {
+    BodyRecord* r = Record("InertiaTensor");
+    if (!r) return Vector3(0);
+    const btVector3& inv = r->body->getInvInertiaDiagLocal();
+    return Vector3(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                   inv.z() > 0 ? 1 / inv.z() : 0);
+}
+
+void* PhysicsBody::UserPointer() const {
+    BodyRecord* r = Record("UserPointer");
+    return r ? r->userPointer : nullptr;
+}
+
+void PhysicsBody::SetUserPointer(void* pointer) {
+    if (BodyRecord* r = Record("SetUserPointer")) r->userPointer = pointer;
+}
+
+std::vector<ColliderId> PhysicsBody::Colliders() const {
+    std::vector<ColliderId> out;
+    if (BodyRecord* r = Record("Colliders"))
+        for (uint32_t slot : r->colliders)
+            out.push_back(state_->ColliderIdOf(slot));
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,159 @@
+#include "platform/physics/internal/ContactTracker.h"
+
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsState.h"
+#include "platform/physics/internal/QueryCallbacks.h"
+
+namespace platform::detail {
+
+namespace {
+
+/// Velocity of a body's material point before the step (zero for static colliders).
+btVector3 PointVelocityBeforeStep(const PhysicsState& state, int32_t bodySlot, const btVector3& point) {
+    const BodyRecord* body = bodySlot >= 0 ? state.bodies.At(static_cast<uint32_t>(bodySlot)) : nullptr;
+    if (!body) return btVector3(0, 0, 0);
+    btVector3 r = point - body->body->getWorldTransform().getOrigin();
+    return body->stepStartVelocity + body->stepStartAngularVelocity.cross(r);
+}
+
+} // namespace
+
+TriggerEvent ContactTracker::TriggerOf(const PairState& pair, ContactPhase phase) {
+    return pair.triggerIsA ? TriggerEvent{pair.a, pair.b, phase} : TriggerEvent{pair.b, pair.a, phase};
+}
+
+void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent>& triggers,
+                             std::vector<CollisionEvent>& collisions) {
+    triggers.clear();
+    collisions.clear();
+    std::map<PairKey, Accumulated> now;
+
+    // one record per pair of colliders, the older collider as A
+    auto entry = [&](int32_t slot0, int32_t slot1, bool& swapped) -> Accumulated& {
+        const ColliderRecord* c0 = state.colliders.At(static_cast<uint32_t>(slot0));
+        const ColliderRecord* c1 = state.colliders.At(static_cast<uint32_t>(slot1));
+        swapped = c0->serial > c1->serial;
+        const ColliderRecord* a = swapped ? c1 : c0;
+        const ColliderRecord* b = swapped ? c0 : c1;
+        auto [it, inserted] = now.try_emplace(PairKey{a->serial, b->serial});
+        Accumulated& acc = it->second;
+        if (inserted) {
+            acc.pair.a = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot1 : slot0));
+            acc.pair.b = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot0 : slot1));
+            acc.pair.bodyA = state.BodyIdOf(a->body);
+            acc.pair.bodyB = state.BodyIdOf(b->body);
+            acc.pair.trigger = a->trigger || b->trigger;
+            acc.pair.triggerIsA = a->trigger;
+        }
+        return acc;
+    };
+
+    // solid pairs: the touching points of every manifold the solver just used
+    btDispatcher* dispatcher = state.world->getDispatcher();
+    const int manifoldCount = dispatcher->getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > CONTACT_OFFSET) continue;
+            int32_t slot0 = state.ColliderAtContact(*object0, point.m_index0);
+            int32_t slot1 = state.ColliderAtContact(*object1, point.m_index1);
+            if (slot0 < 0 || slot1 < 0) continue;
+            bool swapped = false;
+            Accumulated& acc = entry(slot0, slot1, swapped);
+            if (acc.pair.trigger) continue;
+            const ColliderRecord* a = state.colliders.At(acc.pair.a.index);
+            const ColliderRecord* b = state.colliders.At(acc.pair.b.index);
+
+            // Bullet's normal points from object 1 toward object 0; ours from B toward A
+            btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+            btVector3 onB = swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
+            ContactPointInfo info;
+            info.point = FromBullet(onB);
+            info.normal = FromBullet(normal);
+            info.separation = point.getDistance();
+            info.impulse = point.getAppliedImpulse();
+            acc.impulse += info.normal * info.impulse;
+            btVector3 relative =
+                PointVelocityBeforeStep(state, a->body, onB) - PointVelocityBeforeStep(state, b->body, onB);
+            acc.relativeVelocitySum += FromBullet(relative);
+            acc.contacts.push_back(info);
+        }
+    }
+
+    // trigger pairs: Bullet's persistent points go stale inside deep overlaps, so every
+    // broadphase pair with a trigger is tested afresh at the poses the step left
+    btBroadphasePairArray& pairs = state.broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* object0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* object1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!state.IsTriggerObject(*object0) && !state.IsTriggerObject(*object1)) continue;
+        if (!state.ObjectsMayTouch(*object0, *object1)) continue;
+        PairOverlapCallback overlap(state);
+        state.world->contactPairTest(const_cast<btCollisionObject*>(object0),
+                                     const_cast<btCollisionObject*>(object1), overlap);
+        for (auto [slot0, slot1] : overlap.pairs) {
+            bool swapped = false;
+            entry(slot0, slot1, swapped);
+        }
+    }
+
+    // walk the pairs touching now and before together, in key order
+    auto before = touching_.begin();
+    auto current = now.begin();
+    std::map<PairKey, PairState> touching;
+    auto emitExit = [&](const PairState& pair) {
+        if (pair.trigger) {
+            triggers.push_back(TriggerOf(pair, ContactPhase::Exit));
+            return;
+        }
+        CollisionEvent event;
+        event.colliderA = pair.a;
+        event.colliderB = pair.b;
+        event.bodyA = pair.bodyA;
+        event.bodyB = pair.bodyB;
+        event.phase = ContactPhase::Exit;
+        collisions.push_back(std::move(event));
+    };
+    while (before != touching_.end() || current != now.end()) {
+        if (current == now.end() || (before != touching_.end() && before->first < current->first)) {
+            emitExit(before->second);
+            ++before;
+            continue;
+        }
+        bool wasTouching = before != touching_.end() && before->first == current->first;
+        ContactPhase phase = wasTouching ? ContactPhase::Stay : ContactPhase::Enter;
+        Accumulated& acc = current->second;
+        if (acc.pair.trigger) {
+            triggers.push_back(TriggerOf(acc.pair, phase));
+        } else {
+            CollisionEvent event;
+            event.colliderA = acc.pair.a;
+            event.colliderB = acc.pair.b;
+            event.bodyA = acc.pair.bodyA;
+            event.bodyB = acc.pair.bodyB;
+            event.phase = phase;
+            event.impulse = acc.impulse;
+            event.relativeVelocity = acc.relativeVelocitySum / static_cast<float>(acc.contacts.size());
+            event.contacts = std::move(acc.contacts);
+            collisions.push_back(std::move(event));
+        }
+        touching.emplace(current->first, acc.pair);
+        if (wasTouching) ++before;
+        ++current;
+    }
+    touching_ = std::move(touching);
+}
+
+void ContactTracker::Forget(uint64_t serial) {
+    for (auto it = touching_.begin(); it != touching_.end();) {
+        if (it->first.a == serial || it->first.b == serial)
+            it = touching_.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace platform::detail

@@ -1,0 +1,34 @@
+#pragma once
+// Applies JointSettings to a Bullet 6-DoF-spring-2 constraint. The jointed body is Bullet's body
+// A and the connected body (or the fixed world body) is body B: Bullet's angles then read as
+// the jointed body's rotation relative to its parent, A = R_B⁻¹·R_A in the chosen Euler order,
+// so limits and servo targets need no sign flips. Internal to platform/physics.
+
+#include "platform/physics/PhysicsSettings.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace platform::detail {
+
+class JointSetup {
+public:
+    /// The Euler order for the settings; Auto puts the narrowest axis in the middle.
+    static RotateOrder ResolveOrder(const JointSettings& settings);
+    /// The joint frame in the jointed body's local space (anchor and orthonormal axes).
+    static btTransform LocalFrame(const JointSettings& settings);
+    /// Locks the linear axes and sets the angular limits, bounciness and stop ERP.
+    static void ApplyLimits(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
+                            RotateOrder order, float stopErp);
+    /// Turns the servo motors on or off with the drive's torque, speed and ERP.
+    static void ApplyDrive(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings);
+    /// Points the servos at the settings' target rotation.
+    static void ApplyTarget(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
+                            RotateOrder order);
+    /// Breaking threshold: Bullet compares impulses, so the force is taken over one step.
+    static void ApplyBreakForce(btGeneric6DofSpring2Constraint& constraint, float breakForce,
+                                float stepSeconds);
+    /// Euler angles (radians, in the joint's order) of a rotation given in joint axes.
+    static btVector3 AnglesOf(const Quaternion& rotation, RotateOrder order);
+};
+
+} // namespace platform::detail

@@ -1,0 +1,624 @@
+#include "platform/physics/internal/PhysicsState.h"
+
+#include "platform/engine/Log.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/JointSetup.h"
+#include "platform/physics/internal/PairFilter.h"
+#include "platform/physics/internal/QueryCallbacks.h"
+#include "platform/physics/internal/ShapeBuilder.h"
+
+#include <algorithm>
+
+namespace platform::detail {
+
+PhysicsState::PhysicsState(const PhysicsWorldSettings& worldSettings) : settings(worldSettings) {
+    layerMatrix.fill(ALL_LAYERS);
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher->setNearCallback(&PairFilter::NearCallback);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    overlapFilter = std::make_unique<PairFilter>();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      configuration.get());
+    world->setGravity(ToBullet(settings.gravity));
+    world->setInternalTickCallback(&PhysicsState::PreTickCallback, this, true);
+
+    // one thread, the same pair order every step, no randomised solver order
+    btContactSolverInfo& info = world->getSolverInfo();
+    info.m_numIterations = std::max(1, settings.solverIterations);
+    info.m_splitImpulse = 1;
+    info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    world->getDispatchInfo().m_deterministicOverlappingPairs = true;
+    PairFilter::InstallGlobalHooks();
+}
+
+PhysicsState::~PhysicsState() {
+    // constraints first, then bodies and collider objects, then Bullet's own parts
+    for (uint32_t i = 0; i < joints.Capacity(); ++i)
+        if (JointRecord* joint = joints.At(i)) RemoveConstraint(*joint);
+    for (uint32_t i = 0; i < colliders.Capacity(); ++i)
+        if (ColliderRecord* c = colliders.At(i); c && c->object && c->attached)
+            world->removeCollisionObject(c->object.get());
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i)
+        if (BodyRecord* body = bodies.At(i)) world->removeRigidBody(body->body.get());
+}
+
+BodyId PhysicsState::BodyIdOf(int32_t slot) const {
+    if (slot < 0) return {};
+    return {static_cast<uint32_t>(slot), bodies.GenerationOf(static_cast<uint32_t>(slot))};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+
+void PhysicsState::Step(float dt) {
+    stepping = true;
+    if (preStep) preStep(dt);
+    ApplyKinematicTargets();
+    world->stepSimulation(dt, 0, dt);
+    ClampContinuousCompounds();
+
+    // triggers follow their bodies to the new poses; bounds are refreshed on the next query
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i)
+        if (BodyRecord* body = bodies.At(i)) SyncTriggers(*body);
+    boundsDirty = true;
+
+    tracker.Collect(*this, triggerEvents, collisionEvents);
+    CollectBrokenJoints();
+    ++stepCount;
+    stepping = false;
+}
+
+void PhysicsState::ApplyKinematicTargets() {
+    // Bullet turns the jump from the last pose to the new one into the kinematic body's velocity
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
+        BodyRecord* record = bodies.At(i);
+        if (!record || !record->kinematic || !(record->hasTargetPosition || record->hasTargetRotation))
+            continue;
+        btTransform pose = record->body->getWorldTransform();
+        if (record->hasTargetPosition) pose.setOrigin(record->targetPosition);
+        if (record->hasTargetRotation) pose.setRotation(record->targetRotation);
+        record->body->setWorldTransform(pose);
+        record->hasTargetPosition = record->hasTargetRotation = false;
+    }
+}
+
+void PhysicsState::PreTickCallback(btDynamicsWorld* dynamicsWorld, btScalar timeStep) {
+    static_cast<PhysicsState*>(dynamicsWorld->getWorldUserInfo())->BeforeTick(timeStep);
+}
+
+void PhysicsState::BeforeTick(float dt) {
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
+        BodyRecord* record = bodies.At(i);
+        if (!record) continue;
+        btRigidBody& body = *record->body;
+        // the velocities that brought bodies into contact, for the notifications
+        record->stepStartPose = body.getWorldTransform();
+        record->stepStartVelocity = body.getLinearVelocity();
+        record->stepStartAngularVelocity = body.getAngularVelocity();
+        // drag as v / (1 + drag·dt): stable for any drag, and close to e^(-drag·t) for small steps
+        if (!record->kinematic && body.isActive()) {
+            if (record->linearDrag > 0)
+                body.setLinearVelocity(body.getLinearVelocity() / (1.f + record->linearDrag * dt));
+            if (record->angularDrag > 0)
+                body.setAngularVelocity(body.getAngularVelocity() / (1.f + record->angularDrag * dt));
+        }
+        // kinematic targets are in place by now, so triggers detect from the step's start pose
+        SyncTriggers(*record);
+    }
+}
+
+void PhysicsState::ClampContinuousCompounds() {
+    // Bullet sweeps only bodies with a convex shape; bodies of several colliders get the same
+    // treatment here: a sphere swept along the centre's path stops at the first surface
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
+        BodyRecord* record = bodies.At(i);
+        if (!record || record->kinematic || record->detection != CollisionDetection::Continuous) continue;
+        btRigidBody& body = *record->body;
+        if (!body.getCollisionShape()->isCompound() || body.getCcdMotionThreshold() <= 0) continue;
+        btVector3 from = record->stepStartPose.getOrigin();
+        btVector3 motion = body.getWorldTransform().getOrigin() - from;
+        if (motion.length2() <= body.getCcdSquareMotionThreshold()) continue;
+        btSphereShape sphere(body.getCcdSweptSphereRadius());
+        btTransform start(body.getWorldTransform().getBasis(), from);
+        ContinuousSweepCallback callback(*this, body, motion);
+        world->convexSweepTest(&sphere, start, body.getWorldTransform(), callback);
+        if (!callback.hasHit()) continue;
+        btTransform clamped = body.getWorldTransform();
+        clamped.setOrigin(from + motion * callback.m_closestHitFraction);
+        body.setWorldTransform(clamped);
+        body.setInterpolationWorldTransform(clamped);
+    }
+}
+
+void PhysicsState::CollectBrokenJoints() {
+    brokenJoints.clear();
+    for (uint32_t i = 0; i < joints.Capacity(); ++i) {
+        JointRecord* joint = joints.At(i);
+        if (!joint || !joint->inWorld || joint->constraint->isEnabled()) continue;
+        RemoveConstraint(*joint);
+        joint->broken = true;
+        brokenJoints.push_back(JointIdOf(i));
+    }
+}
+
+void PhysicsState::SetGravity(const Vector3& gravity) {
+    settings.gravity = gravity;
+    world->setGravity(ToBullet(gravity));
+    // bodies keep their own gravity: set it again for every body that uses it
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i)
+        if (BodyRecord* body = bodies.At(i)) ApplyMotionType(*body);
+}
+
+void PhysicsState::EnsureBounds() {
+    if (!boundsDirty) return;
+    world->updateAabbs();
+    boundsDirty = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+BodyId PhysicsState::CreateBody(const BodySettings& s) {
+    auto record = std::make_unique<BodyRecord>();
+    record->compound = std::make_unique<btCompoundShape>(true, 0);
+    record->mass = s.mass > 0 ? s.mass : 1.f;
+    if (s.mass <= 0) Log::Warning("PHYSICS: body mass must be above 0, using 1 kg");
+    record->massScale = s.massScale > 0 ? s.massScale : 1.f;
+    record->linearDrag = std::max(0.f, s.linearDrag);
+    record->angularDrag = std::max(0.f, s.angularDrag);
+    record->kinematic = s.kinematic;
+    record->useGravity = s.useGravity;
+    record->allowSleep = s.allowSleep;
+    record->freezeRotation[0] = s.freezeRotationX;
+    record->freezeRotation[1] = s.freezeRotationY;
+    record->freezeRotation[2] = s.freezeRotationZ;
+    record->freezePosition[0] = s.freezePositionX;
+    record->freezePosition[1] = s.freezePositionY;
+    record->freezePosition[2] = s.freezePositionZ;
+    record->detection = s.collisionDetection;
+    record->ccdMotionThreshold = s.ccdMotionThreshold;
+    record->ccdSweptSphereRadius = s.ccdSweptSphereRadius;
+    record->userPointer = s.userPointer;
+
+    btRigidBody::btRigidBodyConstructionInfo info(record->mass, nullptr, record->compound.get(),
+                                                  btVector3(1, 1, 1));
+    info.m_linearDamping = 0; // drag is applied by the world, see BeforeTick
+    info.m_angularDamping = 0;
+    info.m_startWorldTransform = ToBullet(s.position, s.rotation);
+    record->body = std::make_unique<btRigidBody>(info);
+
+    uint32_t generation = 0;
+    BodyRecord* raw = record.get();
+    uint32_t slot = bodies.Add(std::move(record), generation);
+    btRigidBody& body = *raw->body;
+    body.setUserPointer(this);
+    body.setUserIndex(static_cast<int>(slot));
+    body.setUserIndex2(KIND_BODY);
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    RefreshBody(slot);
+    world->addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    if (!raw->kinematic) {
+        body.setLinearVelocity(ToBullet(s.velocity));
+        body.setAngularVelocity(ToBullet(s.angularVelocity));
+    }
+    boundsDirty = true;
+    return {slot, generation};
+}
+
+void PhysicsState::DestroyBody(BodyId id) {
+    BodyRecord* record = GetBody(id);
+    if (!record) return;
+    // joints and colliders go first: nothing may point at the body once it is freed
+    std::vector<uint32_t> ownJoints = record->joints;
+    for (uint32_t joint : ownJoints)
+        DestroyJoint(JointIdOf(joint));
+    std::vector<uint32_t> ownColliders = record->colliders;
+    for (uint32_t collider : ownColliders)
+        DestroyCollider(ColliderIdOf(collider));
+    world->removeRigidBody(record->body.get());
+    bodies.Remove(id.index);
+}
+
+void PhysicsState::ApplyMotionType(BodyRecord& record) {
+    btRigidBody& body = *record.body;
+    int flags = body.getCollisionFlags();
+    if (record.kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        // setMassProps(0) marks a body static; a kinematic body must stay in the moving set
+        flags = (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setCollisionFlags(flags);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        // inertia from the solid colliders, each taking a share of the mass by volume
+        btVector3 inertia(0, 0, 0);
+        float totalVolume = 0;
+        for (uint32_t slot : record.colliders) {
+            const ColliderRecord* c = colliders.At(slot);
+            if (c->attached && !c->trigger) totalVolume += ShapeBuilder::Volume(c->shapeDesc);
+        }
+        if (totalVolume > 0) {
+            btMatrix3x3 sum(0, 0, 0, 0, 0, 0, 0, 0, 0);
+            for (uint32_t slot : record.colliders) {
+                const ColliderRecord* c = colliders.At(slot);
+                if (!c->attached || c->trigger) continue;
+                float share = record.mass * ShapeBuilder::Volume(c->shapeDesc) / totalVolume;
+                btVector3 local(0, 0, 0);
+                c->shape->calculateLocalInertia(share, local);
+                const btMatrix3x3& r = c->local.getBasis();
+                btMatrix3x3 rotated = r.scaled(local) * r.transpose();
+                // parallel axis theorem for the collider's offset from the body's origin
+                const btVector3& d = c->local.getOrigin();
+                btMatrix3x3 offset(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
+                                   d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
+                                   d.dot(d) - d.z() * d.z());
+                for (int row = 0; row < 3; ++row)
+                    sum[row] += rotated[row] + offset[row] * share;
+            }
+            inertia = btVector3(sum[0][0], sum[1][1], sum[2][2]);
+        } else {
+            // no solid collider yet: a half-metre ball's inertia
+            inertia = btVector3(1, 1, 1) * (0.1f * record.mass);
+        }
+        body.setMassProps(record.mass / record.massScale, inertia / record.massScale);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+        body.updateInertiaTensor();
+        if (record.allowSleep) {
+            if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+        } else {
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+    // gravity is stored per body in Bullet
+    if (record.useGravity) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(ToBullet(settings.gravity));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    body.setLinearFactor(btVector3(record.freezePosition[0] ? 0 : 1, record.freezePosition[1] ? 0 : 1,
+                                   record.freezePosition[2] ? 0 : 1));
+    body.setAngularFactor(btVector3(record.freezeRotation[0] ? 0 : 1, record.freezeRotation[1] ? 0 : 1,
+                                    record.freezeRotation[2] ? 0 : 1));
+}
+
+void PhysicsState::RefreshBody(uint32_t slot) {
+    BodyRecord& record = *bodies.At(slot);
+    record.layerBits = 0;
+    record.collideMask = 0;
+    float smallest = 0;
+    for (uint32_t c : record.colliders) {
+        const ColliderRecord* collider = colliders.At(c);
+        if (!collider->attached || collider->trigger) continue;
+        record.layerBits |= 1u << collider->layer;
+        record.collideMask |= layerMatrix[static_cast<size_t>(collider->layer)];
+        float r = ShapeBuilder::InnerRadius(collider->shapeDesc);
+        if (smallest == 0 || r < smallest) smallest = r;
+    }
+    ApplyMotionType(record);
+
+    // continuous detection: sweep a sphere inside the thinnest collider once motion exceeds it
+    btRigidBody& body = *record.body;
+    if (record.detection == CollisionDetection::Continuous && smallest > 0) {
+        float threshold = record.ccdMotionThreshold > 0 ? record.ccdMotionThreshold : smallest;
+        float radius = record.ccdSweptSphereRadius > 0 ? record.ccdSweptSphereRadius : 0.8f * smallest;
+        body.setCcdMotionThreshold(threshold);
+        body.setCcdSweptSphereRadius(radius);
+    } else {
+        body.setCcdMotionThreshold(0);
+        body.setCcdSweptSphereRadius(0);
+    }
+    UpdateBodyShape(record);
+    if (body.getBroadphaseHandle()) {
+        world->updateSingleAabb(&body);
+        CleanPairs(&body);
+    }
+}
+
+void PhysicsState::UpdateBodyShape(BodyRecord& record) {
+    btCollisionShape* shape = record.compound.get();
+    if (record.compound->getNumChildShapes() == 1) {
+        const btTransform& local = record.compound->getChildTransform(0);
+        bool centred = local.getOrigin().length2() < 1e-12f && local.getBasis() == btMatrix3x3::getIdentity();
+        if (centred) shape = record.compound->getChildShape(0);
+    }
+    if (record.body->getCollisionShape() != shape) record.body->setCollisionShape(shape);
+}
+
+void PhysicsState::SyncTriggers(const BodyRecord& record) {
+    const btTransform& pose = record.body->getWorldTransform();
+    for (uint32_t slot : record.colliders) {
+        ColliderRecord* c = colliders.At(slot);
+        if (c->object && c->attached) c->object->setWorldTransform(pose * c->local);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colliders
+
+ColliderId PhysicsState::CreateCollider(int32_t bodySlot, const ColliderSettings& s) {
+    auto record = std::make_unique<ColliderRecord>();
+    record->serial = nextSerial++;
+    record->shapeDesc = s.shape;
+    record->body = bodySlot;
+    record->local = ToBullet(s.localPosition, s.localRotation);
+    record->material = s.material;
+    record->trigger = s.isTrigger;
+    record->layer = s.layer;
+    if (s.layer < 0 || s.layer > 31) {
+        Log::Warning("PHYSICS: collider layer " + std::to_string(s.layer) + " is outside 0-31, using 0");
+        record->layer = 0;
+    }
+    record->tag = s.tag;
+    record->userPointer = s.userPointer;
+    uint32_t generation = 0;
+    uint32_t slot = colliders.Add(std::move(record), generation);
+    if (bodySlot >= 0) bodies.At(static_cast<uint32_t>(bodySlot))->colliders.push_back(slot);
+    AttachCollider(slot);
+    return {slot, generation};
+}
+
+void PhysicsState::DestroyCollider(ColliderId id) {
+    ColliderRecord* record = GetCollider(id);
+    if (!record) return;
+    DetachCollider(id.index);
+    for (uint32_t other : record->ignored) {
+        auto& list = colliders.At(other)->ignored;
+        list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
+    }
+    if (record->body >= 0) {
+        auto& list = bodies.At(static_cast<uint32_t>(record->body))->colliders;
+        list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
+    }
+    colliders.Remove(id.index);
+}
+
+void PhysicsState::AttachCollider(uint32_t slot) {
+    ColliderRecord& c = *colliders.At(slot);
+    if (c.attached || !c.enabled) return;
+    c.shape = ShapeBuilder::Build(c.shapeDesc);
+    c.shape->setUserPointer(this);
+    c.shape->setUserIndex(static_cast<int>(slot));
+    BodyRecord* body = c.body >= 0 ? bodies.At(static_cast<uint32_t>(c.body)) : nullptr;
+    c.attached = true;
+    if (body && !c.trigger) {
+        body->compound->addChildShape(c.local, c.shape.get());
+        RefreshBody(static_cast<uint32_t>(c.body));
+    } else {
+        // static colliders and triggers are Bullet objects of their own
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.shape.get());
+        c.object->setUserPointer(this);
+        c.object->setUserIndex(static_cast<int>(slot));
+        c.object->setUserIndex2(KIND_COLLIDER);
+        int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        c.object->setCollisionFlags(flags);
+        c.object->setFriction(c.material.friction);
+        c.object->setRestitution(c.material.restitution);
+        c.object->setWorldTransform(body ? body->body->getWorldTransform() * c.local : c.local);
+        // a trigger on a body keeps looking while the body sleeps; static objects rest
+        c.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        world->addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        if (body) RefreshBody(static_cast<uint32_t>(c.body));
+    }
+    boundsDirty = true;
+}
+
+void PhysicsState::DetachCollider(uint32_t slot) {
+    ColliderRecord& c = *colliders.At(slot);
+    if (!c.attached) return;
+    tracker.Forget(c.serial);
+    BodyRecord* body = c.body >= 0 ? bodies.At(static_cast<uint32_t>(c.body)) : nullptr;
+    if (c.object) {
+        world->removeCollisionObject(c.object.get());
+        c.object.reset();
+    } else if (body) {
+        body->compound->removeChildShape(c.shape.get());
+    }
+    c.attached = false;
+    // the body lets go of the shape (and its cached contacts) before the shape is freed
+    if (body) RefreshBody(static_cast<uint32_t>(c.body));
+    c.shape.reset();
+    boundsDirty = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filtering
+
+ObjectInfo PhysicsState::Describe(const btCollisionObject& object) const {
+    ObjectInfo info;
+    uint32_t slot = static_cast<uint32_t>(object.getUserIndex());
+    if (object.getUserIndex2() == KIND_BODY) {
+        const BodyRecord* body = bodies.At(slot);
+        if (!body) return info;
+        info.body = static_cast<int32_t>(slot);
+        if (!object.getCollisionShape()->isCompound())
+            info.collider = ColliderOfShape(object.getCollisionShape());
+        info.dynamic = !body->kinematic;
+        info.layers = body->layerBits;
+        info.collides = body->collideMask;
+    } else if (object.getUserIndex2() == KIND_COLLIDER) {
+        const ColliderRecord* c = colliders.At(slot);
+        if (!c) return info;
+        info.collider = static_cast<int32_t>(slot);
+        info.body = c->body;
+        info.dynamic = c->body >= 0 && !bodies.At(static_cast<uint32_t>(c->body))->kinematic;
+        info.trigger = c->trigger;
+        info.layers = 1u << c->layer;
+        info.collides = layerMatrix[static_cast<size_t>(c->layer)];
+    }
+    return info;
+}
+
+bool PhysicsState::ObjectsMayTouch(const btCollisionObject& objectA, const btCollisionObject& objectB) const {
+    ObjectInfo a = Describe(objectA);
+    ObjectInfo b = Describe(objectB);
+    if (a.body >= 0 && a.body == b.body) return false;
+    // as in common game engines: something must move, or a trigger must ride on a body
+    if (!a.dynamic && !b.dynamic && !((a.trigger || b.trigger) && (a.body >= 0 || b.body >= 0))) return false;
+    if ((a.layers & b.collides) == 0) return false;
+    if (a.collider >= 0 && b.collider >= 0 &&
+        IsIgnored(static_cast<uint32_t>(a.collider), static_cast<uint32_t>(b.collider)))
+        return false;
+    return true;
+}
+
+bool PhysicsState::CollidersMayTouch(uint32_t a, uint32_t b) const {
+    const ColliderRecord* ca = colliders.At(a);
+    const ColliderRecord* cb = colliders.At(b);
+    if (!ca || !cb) return true;
+    if ((layerMatrix[static_cast<size_t>(ca->layer)] & (1u << cb->layer)) == 0) return false;
+    return !IsIgnored(a, b);
+}
+
+bool PhysicsState::IsTriggerObject(const btCollisionObject& object) const {
+    if (object.getUserPointer() != this || object.getUserIndex2() != KIND_COLLIDER) return false;
+    const ColliderRecord* c = colliders.At(static_cast<uint32_t>(object.getUserIndex()));
+    return c && c->trigger;
+}
+
+bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
+    const ColliderRecord* ca = colliders.At(a);
+    if (!ca) return false;
+    return std::find(ca->ignored.begin(), ca->ignored.end(), b) != ca->ignored.end();
+}
+
+int32_t PhysicsState::ColliderOfShape(const btCollisionShape* shape) const {
+    if (!shape || shape->getUserPointer() != this || shape->getUserIndex() < 0) return -1;
+    return shape->getUserIndex();
+}
+
+int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
+    if (object.getUserPointer() != this) return -1;
+    if (object.getUserIndex2() == KIND_COLLIDER) return object.getUserIndex();
+    if (object.getUserIndex2() != KIND_BODY) return -1;
+    if (!object.getCollisionShape()->isCompound()) return ColliderOfShape(object.getCollisionShape());
+    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return -1;
+    return ColliderOfShape(compound->getChildShape(childIndex));
+}
+
+void PhysicsState::SetLayerCollision(int a, int b, bool collide) {
+    if (collide) {
+        layerMatrix[static_cast<size_t>(a)] |= 1u << b;
+        layerMatrix[static_cast<size_t>(b)] |= 1u << a;
+    } else {
+        layerMatrix[static_cast<size_t>(a)] &= ~(1u << b);
+        layerMatrix[static_cast<size_t>(b)] &= ~(1u << a);
+    }
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
+        BodyRecord* body = bodies.At(i);
+        if (!body) continue;
+        body->collideMask = 0;
+        for (uint32_t c : body->colliders) {
+            const ColliderRecord* collider = colliders.At(c);
+            if (collider->attached && !collider->trigger)
+                body->collideMask |= layerMatrix[static_cast<size_t>(collider->layer)];
+        }
+    }
+    CleanAllPairs();
+}
+
+void PhysicsState::CleanPairs(btCollisionObject* object) {
+    if (!object->getBroadphaseHandle()) return;
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(),
+                                                               dispatcher.get());
+}
+
+void PhysicsState::CleanPairsBetween(btCollisionObject* a, btCollisionObject* b) {
+    if (!a->getBroadphaseHandle() || !b->getBroadphaseHandle()) return;
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    if (btBroadphasePair* pair = cache->findPair(a->getBroadphaseHandle(), b->getBroadphaseHandle()))
+        cache->cleanOverlappingPair(*pair, dispatcher.get());
+}
+
+void PhysicsState::CleanAllPairs() {
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        cache->cleanOverlappingPair(pairs[i], dispatcher.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joints: creation and the constraint's place in the world; settings live in PhysicsJoint.cpp
+
+JointId PhysicsState::CreateJoint(const JointSettings& s) {
+    BodyRecord* body = GetBody(s.body);
+    if (!body) {
+        Log::Error("PHYSICS: a joint needs a live body");
+        return {};
+    }
+    BodyRecord* connected = nullptr;
+    if (s.connectedBody.IsSet()) {
+        connected = GetBody(s.connectedBody);
+        if (!connected || connected == body) {
+            Log::Error(
+                "PHYSICS: a joint's connected body must be another live body (or unset for the world)");
+            return {};
+        }
+    }
+    auto record = std::make_unique<JointRecord>();
+    record->settings = s;
+    record->bodySlot = static_cast<int32_t>(s.body.index);
+    record->connectedSlot = connected ? static_cast<int32_t>(s.connectedBody.index) : -1;
+    record->order = JointSetup::ResolveOrder(s);
+
+    // the joint frame sits on the jointed body; the parent's frame matches it at creation
+    btTransform frameA = JointSetup::LocalFrame(s);
+    btTransform frameWorld = body->body->getWorldTransform() * frameA;
+    btTransform frameB = connected ? connected->body->getWorldTransform().inverse() * frameWorld : frameWorld;
+    btRigidBody& parent = connected ? *connected->body : btTypedConstraint::getFixedBody();
+    record->constraint =
+        std::make_unique<btGeneric6DofSpring2Constraint>(*body->body, parent, frameA, frameB, record->order);
+    JointSetup::ApplyLimits(*record->constraint, s, record->order, settings.jointStopErp);
+    JointSetup::ApplyDrive(*record->constraint, s);
+    JointSetup::ApplyTarget(*record->constraint, s, record->order);
+    JointSetup::ApplyBreakForce(*record->constraint, s.breakForce, settings.fixedStep);
+
+    uint32_t generation = 0;
+    JointRecord* raw = record.get();
+    uint32_t slot = joints.Add(std::move(record), generation);
+    body->joints.push_back(slot);
+    if (connected) connected->joints.push_back(slot);
+    AddConstraint(*raw);
+    return {slot, generation};
+}
+
+void PhysicsState::AddConstraint(JointRecord& joint) {
+    if (joint.inWorld || joint.broken) return;
+    world->addConstraint(joint.constraint.get(), !joint.settings.enableCollision);
+    joint.inWorld = true;
+    // contacts cached while the bodies were free to touch must not linger
+    if (!joint.settings.enableCollision && joint.connectedSlot >= 0)
+        CleanPairsBetween(bodies.At(static_cast<uint32_t>(joint.bodySlot))->body.get(),
+                          bodies.At(static_cast<uint32_t>(joint.connectedSlot))->body.get());
+}
+
+void PhysicsState::RemoveConstraint(JointRecord& joint) {
+    if (!joint.inWorld) return;
+    world->removeConstraint(joint.constraint.get());
+    joint.inWorld = false;
+}
+
+void PhysicsState::DestroyJoint(JointId id) {
+    JointRecord* joint = GetJoint(id);
+    if (!joint) return;
+    RemoveConstraint(*joint);
+    for (int32_t slot : {joint->bodySlot, joint->connectedSlot}) {
+        if (slot < 0) continue;
+        auto& list = bodies.At(static_cast<uint32_t>(slot))->joints;
+        list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
+    }
+    joints.Remove(id.index);
+}
+
+} // namespace platform::detail

@@ -1,0 +1,196 @@
+#pragma once
+// The Bullet side of a PhysicsWorld: the dynamics world, the records behind every handle and the
+// helpers that keep Bullet's objects in step with the records. Internal to platform/physics.
+//
+// Layout in Bullet:
+// - a body is one btRigidBody whose shape is a btCompoundShape holding its solid colliders;
+// - a static collider, and every trigger collider, is a btCollisionObject of its own (triggers
+//   on a body follow the body before and after each step);
+// - every Bullet object and shape carries this state in its user pointer and the slot of its
+//   record in its user index, which is how callbacks find colliders.
+
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/internal/ContactTracker.h"
+#include "platform/physics/internal/SlotArray.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::detail {
+
+/// What the user index 2 of a Bullet collision object says it is.
+enum ObjectKind : int { KIND_BODY = 1, KIND_COLLIDER = 2 };
+
+/// Contacts closer than this count as touching for notifications (metres).
+inline constexpr float CONTACT_OFFSET = 0.01f;
+
+struct ColliderRecord {
+    uint64_t serial = 0; // creation order, for stable query and notification order
+    ColliderShape shapeDesc;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;      // own object: static or trigger colliders
+    int32_t body = -1;                              // owner body slot, -1 for static
+    btTransform local = btTransform::getIdentity(); // relative to the body, or world when static
+    PhysicsMaterial material;
+    bool trigger = false;
+    bool enabled = true;
+    bool attached = false; // present in Bullet (compound child or object in the world)
+    int layer = 0;
+    std::string tag;
+    void* userPointer = nullptr;
+    std::vector<uint32_t> ignored; // slots of colliders this one never touches
+};
+
+struct BodyRecord {
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<uint32_t> colliders; // slots, in creation order (solid and trigger)
+    std::vector<uint32_t> joints;    // slots of joints that name this body
+    float mass = 1.f;
+    float massScale = 1.f;
+    float linearDrag = 0.f;
+    float angularDrag = 0.05f;
+    bool kinematic = false;
+    bool useGravity = true;
+    bool allowSleep = true;
+    bool freezeRotation[3] = {false, false, false};
+    bool freezePosition[3] = {false, false, false};
+    CollisionDetection detection = CollisionDetection::Discrete;
+    float ccdMotionThreshold = 0.f;
+    float ccdSweptSphereRadius = 0.f;
+    void* userPointer = nullptr;
+    bool hasTargetPosition = false;
+    bool hasTargetRotation = false;
+    btVector3 targetPosition{0, 0, 0};
+    btQuaternion targetRotation = btQuaternion::getIdentity();
+    btTransform stepStartPose = btTransform::getIdentity(); // pose at the start of the last step
+    btVector3 stepStartVelocity{0, 0, 0};                   // velocities before the last step's solve
+    btVector3 stepStartAngularVelocity{0, 0, 0};
+    uint32_t layerBits = 0;   // layers of the enabled solid colliders
+    uint32_t collideMask = 0; // layers they collide with
+};
+
+struct JointRecord {
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    JointSettings settings;
+    int32_t bodySlot = -1;
+    int32_t connectedSlot = -1; // -1: the world
+    RotateOrder order = RO_XYZ;
+    bool broken = false;
+    bool inWorld = false;
+};
+
+/// Filtering facts about one Bullet collision object.
+struct ObjectInfo {
+    int32_t body = -1;     // owning body slot
+    int32_t collider = -1; // collider slot when the object holds exactly one collider
+    bool dynamic = false;  // belongs to a non-kinematic body
+    bool trigger = false;
+    uint32_t layers = 0;
+    uint32_t collides = 0;
+};
+
+class PhysicsState {
+public:
+    explicit PhysicsState(const PhysicsWorldSettings& settings);
+    ~PhysicsState();
+    PhysicsState(const PhysicsState&) = delete;
+    PhysicsState& operator=(const PhysicsState&) = delete;
+
+    // Stepping.
+    void Step(float dt);
+    void SetGravity(const Vector3& gravity);
+
+    // Records.
+    BodyRecord* GetBody(BodyId id) const { return bodies.Get(id.index, id.generation); }
+    ColliderRecord* GetCollider(ColliderId id) const { return colliders.Get(id.index, id.generation); }
+    JointRecord* GetJoint(JointId id) const { return joints.Get(id.index, id.generation); }
+    BodyId BodyIdOf(int32_t slot) const;
+    ColliderId ColliderIdOf(uint32_t slot) const { return {slot, colliders.GenerationOf(slot)}; }
+    JointId JointIdOf(uint32_t slot) const { return {slot, joints.GenerationOf(slot)}; }
+
+    BodyId CreateBody(const BodySettings& settings);
+    void DestroyBody(BodyId id);
+    ColliderId CreateCollider(int32_t bodySlot, const ColliderSettings& settings);
+    void DestroyCollider(ColliderId id);
+    JointId CreateJoint(const JointSettings& settings);
+    void DestroyJoint(JointId id);
+
+    // Keeping Bullet in step with the records.
+    /// Puts a collider into Bullet (compound child or own object) if it is enabled.
+    void AttachCollider(uint32_t slot);
+    /// Takes a collider out of Bullet; its pairs end without notifications.
+    void DetachCollider(uint32_t slot);
+    /// Recomputes a body's mass properties, filter bits and continuous-detection radius.
+    void RefreshBody(uint32_t slot);
+    /// Gives the body its single centred collider's own shape (Bullet sweeps only convex bodies
+    /// for continuous detection, and it is cheaper), else the compound of all solid colliders.
+    void UpdateBodyShape(BodyRecord& record);
+    /// Applies kinematic/dynamic, mass, gravity and sleeping settings to the Bullet body.
+    void ApplyMotionType(BodyRecord& record);
+    /// Moves the trigger objects of a body to the body's pose.
+    void SyncTriggers(const BodyRecord& record);
+    /// Drops Bullet's cached contacts of an object so that filters are asked again.
+    void CleanPairs(btCollisionObject* object);
+    /// Drops the cached contacts between two objects.
+    void CleanPairsBetween(btCollisionObject* a, btCollisionObject* b);
+    /// Puts a joint's constraint into the world (or takes it out) with its collision flag.
+    void AddConstraint(JointRecord& joint);
+    void RemoveConstraint(JointRecord& joint);
+    /// Brings broadphase bounds up to date before a query.
+    void EnsureBounds();
+
+    // Filtering, read by the Bullet callbacks.
+    ObjectInfo Describe(const btCollisionObject& object) const;
+    bool ObjectsMayTouch(const btCollisionObject& a, const btCollisionObject& b) const;
+    bool CollidersMayTouch(uint32_t a, uint32_t b) const;
+    /// True for the own object of a trigger collider.
+    bool IsTriggerObject(const btCollisionObject& object) const;
+    bool IsIgnored(uint32_t a, uint32_t b) const;
+    /// The collider slot of a contact on an object (a compound child index or the object's own).
+    int32_t ColliderAtContact(const btCollisionObject& object, int childIndex) const;
+    /// The collider slot behind one of our shapes, or -1 for shapes we did not make.
+    int32_t ColliderOfShape(const btCollisionShape* shape) const;
+
+    void SetLayerCollision(int a, int b, bool collide);
+    /// Drops every cached contact so that a changed filter applies at once.
+    void CleanAllPairs();
+
+    PhysicsWorldSettings settings;
+    std::array<uint32_t, 32> layerMatrix{};
+    std::function<void(float)> preStep;
+    int64_t stepCount = 0;
+    uint64_t nextSerial = 1;
+    bool boundsDirty = true;
+    bool stepping = false;
+
+    SlotArray<BodyRecord> bodies;
+    SlotArray<ColliderRecord> colliders;
+    SlotArray<JointRecord> joints;
+
+    std::vector<TriggerEvent> triggerEvents;
+    std::vector<CollisionEvent> collisionEvents;
+    std::vector<JointId> brokenJoints;
+    ContactTracker tracker;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> overlapFilter;
+
+private:
+    void BeforeTick(float dt);
+    static void PreTickCallback(btDynamicsWorld* world, btScalar timeStep);
+    void ApplyKinematicTargets();
+    void ClampContinuousCompounds();
+    void CollectBrokenJoints();
+};
+
+} // namespace platform::detail

@@ -1,0 +1,148 @@
+#include "platform/physics/internal/QueryCallbacks.h"
+
+#include "platform/physics/internal/PhysicsState.h"
+
+#include <algorithm>
+
+namespace platform::detail {
+
+namespace {
+
+const btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject);
+}
+
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+
+} // namespace
+
+bool QueryGate::ObjectPasses(const btCollisionObject* object) const {
+    if (object->getUserPointer() != &state_) return false;
+    ObjectInfo info = state_.Describe(*object);
+    if (info.trigger && !filter_.includeTriggers) return false;
+    if (filter_.ignoreBody.IsSet() && info.body >= 0 && state_.BodyIdOf(info.body) == filter_.ignoreBody)
+        return false;
+    return (info.layers & filter_.layerMask) != 0;
+}
+
+bool QueryGate::SlotPasses(int32_t slot) const {
+    if (slot < 0) return false;
+    const ColliderRecord* c = state_.colliders.At(static_cast<uint32_t>(slot));
+    if (!c || !c->attached) return false;
+    if (c->trigger && !filter_.includeTriggers) return false;
+    if ((filter_.layerMask & (1u << c->layer)) == 0) return false;
+    return !(filter_.ignoreBody.IsSet() && c->body >= 0 && state_.BodyIdOf(c->body) == filter_.ignoreBody);
+}
+
+int32_t QueryGate::ColliderPasses(const btCollisionObject* object, int childIndex) const {
+    int32_t slot = state_.ColliderAtContact(*object, childIndex);
+    return SlotPasses(slot) ? slot : -1;
+}
+
+int32_t QueryGate::ShapePasses(const btCollisionShape* shape) const {
+    int32_t slot = state_.ColliderOfShape(shape);
+    return SlotPasses(slot) ? slot : -1;
+}
+
+bool ClosestRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    return gate.ObjectPasses(ObjectOf(proxy));
+}
+
+btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result,
+                                             bool normalInWorldSpace) {
+    int32_t slot = gate.ColliderPasses(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
+    // a collider that does not count must not shorten the ray for the others
+    if (slot < 0 || result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = result.m_collisionObject;
+    hit.collider = slot;
+    hit.fraction = result.m_hitFraction;
+    hit.normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    hit.point.setInterpolate3(from, to, result.m_hitFraction);
+    return result.m_hitFraction;
+}
+
+bool AllRaysCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    return gate.ObjectPasses(ObjectOf(proxy));
+}
+
+btScalar AllRaysCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
+    int32_t slot = gate.ColliderPasses(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
+    if (slot < 0) return m_closestHitFraction;
+    m_collisionObject = result.m_collisionObject;
+    RawHit h;
+    h.collider = slot;
+    h.fraction = result.m_hitFraction;
+    h.normal = normalInWorldSpace
+                   ? result.m_hitNormalLocal
+                   : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    h.point.setInterpolate3(from, to, result.m_hitFraction);
+    hits.push_back(h);
+    return m_closestHitFraction;
+}
+
+bool ClosestSweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    return gate.ObjectPasses(ObjectOf(proxy));
+}
+
+btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                               bool normalInWorldSpace) {
+    int32_t slot = gate.ColliderPasses(result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo));
+    if (slot < 0 || result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = result.m_hitFraction;
+    hit.collider = slot;
+    hit.fraction = result.m_hitFraction;
+    hit.normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    hit.point = result.m_hitPointLocal; // Bullet passes the world point here
+    return result.m_hitFraction;
+}
+
+bool OverlapCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    const btCollisionObject* object = ObjectOf(proxy);
+    return object != probe && gate.ObjectPasses(object);
+}
+
+btScalar OverlapCallback::addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int,
+                                          int, const btCollisionObjectWrapper* wrap1, int, int) {
+    // only real overlaps count: Bullet also reports points just short of touching
+    if (point.getDistance() > 0) return 0;
+    const btCollisionObjectWrapper* other = wrap0->getCollisionObject() == probe ? wrap1 : wrap0;
+    int32_t slot = gate.ShapePasses(other->getCollisionShape());
+    if (slot >= 0) colliders.push_back(slot);
+    return 0;
+}
+
+btScalar PairOverlapCallback::addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
+                                              int, int, const btCollisionObjectWrapper* wrap1, int, int) {
+    if (point.getDistance() > 0) return 0;
+    int32_t a = state.ColliderOfShape(wrap0->getCollisionShape());
+    int32_t b = state.ColliderOfShape(wrap1->getCollisionShape());
+    if (a < 0 || b < 0) return 0;
+    auto pair = std::make_pair(a, b);
+    if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+    return 0;
+}
+
+bool ContinuousSweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    const btCollisionObject* other = ObjectOf(proxy);
+    if (other == &body || !other->hasContactResponse() || !body.checkCollideWith(other)) return false;
+    return state.ObjectsMayTouch(body, *other);
+}
+
+btScalar ContinuousSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                                  bool normalInWorldSpace) {
+    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                          : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                result.m_hitNormalLocal;
+    // surfaces the body moves away from do not stop it
+    if (normal.dot(motion) >= 0) return m_closestHitFraction;
+    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+}
+
+} // namespace platform::detail

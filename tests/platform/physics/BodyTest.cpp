@@ -1,0 +1,300 @@
+#include "tests/platform/physics/PhysicsScenes.h"
+
+#include "platform/engine/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using physics_scenes::AddBody;
+using physics_scenes::AddFloor;
+
+namespace {
+
+constexpr float DT = 0.02f;
+
+/// A body with gravity and drag off, so that only the calls under test move it.
+BodyId FreeBody(PhysicsWorld& world, float mass, float massScale = 1.f) {
+    BodySettings s;
+    s.mass = mass;
+    s.massScale = massScale;
+    s.useGravity = false;
+    s.angularDrag = 0;
+    BodyId id = world.CreateBody(s);
+    ColliderSettings c;
+    c.shape = ColliderShape::Sphere(0.5f);
+    world.AddCollider(id, c);
+    return id;
+}
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+} // namespace
+
+TEST(PhysicsBody, BoxFallsAndRestsOnTheFloorAtItsHalfHeight) {
+    PhysicsWorld world;
+    AddFloor(world, 0.f);
+    BodyId box = AddBody(world, {0, 3, 0}, ColliderShape::Box(Vector3(0.5f, 0.25f, 0.5f)), 2.f);
+
+    // free fall first: after 0.3 s it has dropped g·t²/2 (Bullet integrates semi-implicitly)
+    for (int i = 0; i < 15; ++i)
+        world.Step(DT);
+    float dropped = 3.f - world.Body(box).Position().y;
+    EXPECT_NEAR(dropped, 0.5f * 9.81f * 0.3f * 0.3f, 0.05f);
+
+    for (int i = 0; i < 150; ++i)
+        world.Step(DT);
+    PhysicsBody body = world.Body(box);
+    EXPECT_NEAR(body.Position().y, 0.25f, 0.01f);
+    EXPECT_NEAR(body.Position().x, 0.f, 1e-3f);
+    EXPECT_LT(glm::length(body.Velocity()), 0.01f);
+    // upright still: its up axis points up
+    Vector3 up = body.Rotation() * Vector3(0, 1, 0);
+    EXPECT_GT(up.y, 0.999f);
+}
+
+struct ForceCase {
+    const char* name;
+    ForceMode mode;
+    float mass;
+    float massScale;
+    float expectedBeforeStep; // velocity change visible at once
+    float expectedAfterStep;  // velocity after one 0.02 s step
+};
+
+class ForceModes : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(ForceModes, ChangeVelocityAsTheModeSays) {
+    const ForceCase& c = GetParam();
+    PhysicsWorld world;
+    BodyId id = FreeBody(world, c.mass, c.massScale);
+    PhysicsBody body = world.Body(id);
+    body.AddForce(Vector3(4, 0, 0), c.mode);
+    EXPECT_NEAR(body.Velocity().x, c.expectedBeforeStep, 1e-5f);
+    world.Step(DT);
+    EXPECT_NEAR(body.Velocity().x, c.expectedAfterStep, 1e-5f);
+    EXPECT_NEAR(body.Velocity().y, 0.f, 1e-6f);
+    // forces last one step only
+    world.Step(DT);
+    EXPECT_NEAR(body.Velocity().x, c.expectedAfterStep, 1e-5f);
+}
+
+// a value of 4 on a 2 kg body: F/m·dt, a·dt, J/m, Δv; the mass scale never changes what forces do
+INSTANTIATE_TEST_SUITE_P(Table, ForceModes,
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 2, 1, 0, 0.04f},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 2, 1, 0, 0.08f},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 2, 1, 2, 2},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 2, 1, 4, 4},
+                                           ForceCase{"ForceScaled", ForceMode::Force, 2, 3, 0, 0.04f},
+                                           ForceCase{"AccelerationScaled", ForceMode::Acceleration, 2, 3, 0,
+                                                     0.08f},
+                                           ForceCase{"ImpulseScaled", ForceMode::Impulse, 2, 3, 2, 2},
+                                           ForceCase{"ImpulseHeavy", ForceMode::Impulse, 8, 1, 0.5f, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TorqueModes : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(TorqueModes, ChangeSpinAsTheModeSays) {
+    const ForceCase& c = GetParam();
+    PhysicsWorld world;
+    BodyId id = FreeBody(world, c.mass, c.massScale);
+    PhysicsBody body = world.Body(id);
+    // a solid ball: I = 2/5·m·r²
+    float inertia = 0.4f * c.mass * 0.25f;
+    ExpectNear(body.InertiaTensor() * c.massScale, Vector3(inertia), 1e-5f);
+    body.AddTorque(Vector3(0, 0, 1), c.mode);
+    EXPECT_NEAR(body.AngularVelocity().z, c.expectedBeforeStep, 1e-4f);
+    world.Step(DT);
+    EXPECT_NEAR(body.AngularVelocity().z, c.expectedAfterStep, 1e-4f);
+}
+
+// a torque of 1 on a 2 kg ball of radius 0.5 (I = 0.2): τ/I·dt, α·dt, L/I, Δω
+INSTANTIATE_TEST_SUITE_P(Table, TorqueModes,
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 2, 1, 0, 0.1f},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 2, 1, 0, 0.02f},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 2, 1, 5, 5},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 2, 1, 1, 1},
+                                           ForceCase{"ImpulseScaled", ForceMode::Impulse, 2, 4, 5, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsBody, ImpulseAtAPointPushesAndSpins) {
+    PhysicsWorld world;
+    BodyId id = FreeBody(world, 2.f);
+    PhysicsBody body = world.Body(id);
+    body.SetPosition({1, 2, 3});
+    // J = (0,0,1) at r = (1,0,0): v = J/m, ω = (r × J)/I = (0,-1,0)/0.2
+    body.AddForceAtPosition(Vector3(0, 0, 1), Vector3(2, 2, 3), ForceMode::Impulse);
+    ExpectNear(body.Velocity(), Vector3(0, 0, 0.5f), 1e-5f);
+    ExpectNear(body.AngularVelocity(), Vector3(0, -5, 0), 1e-4f);
+    // the struck point moves at v + ω × r
+    ExpectNear(body.PointVelocity(Vector3(2, 2, 3)), Vector3(0, 0, 0.5f + 5.f), 1e-4f);
+}
+
+TEST(PhysicsBody, DragSlowsByOneOverOnePlusDragTimesStep) {
+    PhysicsWorld world;
+    BodyId id = FreeBody(world, 1.f);
+    PhysicsBody body = world.Body(id);
+    body.SetLinearDrag(5.f);
+    body.SetAngularDrag(10.f);
+    body.SetVelocity({2, 0, 0});
+    body.SetAngularVelocity({0, 3, 0});
+    world.Step(DT);
+    EXPECT_NEAR(body.Velocity().x, 2.f / (1.f + 5.f * DT), 1e-5f);
+    EXPECT_NEAR(body.AngularVelocity().y, 3.f / (1.f + 10.f * DT), 1e-5f);
+}
+
+TEST(PhysicsBody, KinematicBodyReachesItsTargetAndPushesWhatIsInTheWay) {
+    PhysicsWorld world;
+    world.SetGravity({0, 0, 0});
+    BodySettings paddleSettings;
+    paddleSettings.kinematic = true;
+    BodyId paddle = world.CreateBody(paddleSettings);
+    ColliderSettings wide;
+    wide.shape = ColliderShape::Box(Vector3(0.1f, 1, 1));
+    world.AddCollider(paddle, wide);
+    BodyId ball = AddBody(world, {0.7f, 0, 0}, ColliderShape::Sphere(0.5f), 1.f);
+
+    // 0.1 m per step is 5 m/s; gravity is off, so only the paddle moves the ball
+    PhysicsBody kinematic = world.Body(paddle);
+    for (int i = 1; i <= 5; ++i) {
+        kinematic.MovePosition(Vector3(0.1f * static_cast<float>(i), 0, 0));
+        EXPECT_NEAR(kinematic.Position().x, 0.1f * static_cast<float>(i - 1), 1e-6f)
+            << "moves only in the step";
+        world.Step(DT);
+        EXPECT_NEAR(kinematic.Position().x, 0.1f * static_cast<float>(i), 1e-5f);
+    }
+    EXPECT_NEAR(kinematic.Velocity().x, 5.f, 1e-3f);
+    // the ball was shoved ahead of the paddle at least as fast as the paddle moves
+    for (int i = 0; i < 5; ++i)
+        world.Step(DT);
+    EXPECT_GT(world.Body(ball).Velocity().x, 4.5f);
+    EXPECT_GT(world.Body(ball).Position().x, 1.3f);
+}
+
+TEST(PhysicsBody, KinematicBodiesIgnoreGravityAndForces) {
+    PhysicsWorld world;
+    BodySettings s;
+    s.kinematic = true;
+    s.position = {0, 5, 0};
+    BodyId id = world.CreateBody(s);
+    PhysicsBody body = world.Body(id);
+    body.AddForce({100, 0, 0}, ForceMode::Impulse);
+    for (int i = 0; i < 10; ++i)
+        world.Step(DT);
+    ExpectNear(body.Position(), Vector3(0, 5, 0), 1e-6f);
+    // switching to dynamic hands it back to gravity
+    body.SetKinematic(false);
+    for (int i = 0; i < 10; ++i)
+        world.Step(DT);
+    EXPECT_LT(body.Position().y, 4.9f);
+}
+
+TEST(PhysicsBody, FrozenRotationAxesDoNotSpin) {
+    PhysicsWorld world;
+    BodyId id = FreeBody(world, 1.f);
+    PhysicsBody body = world.Body(id);
+    body.SetFreezeRotation(true, false, true);
+    body.AddTorque({5, 5, 5}, ForceMode::VelocityChange);
+    world.Step(DT);
+    ExpectNear(body.AngularVelocity(), Vector3(0, 5, 0), 1e-5f);
+    EXPECT_EQ(body.FreezeRotation(), Vector3(1, 0, 1));
+}
+
+TEST(PhysicsBody, BodiesThatMaySleepFallAsleepAndLiveFightersDoNot) {
+    PhysicsWorld world;
+    AddFloor(world);
+    BodyId sleeper = AddBody(world, {-2, 0.25f, 0}, ColliderShape::Box(Vector3(0.25f)), 1.f);
+    BodyId awake = AddBody(world, {2, 0.25f, 0}, ColliderShape::Box(Vector3(0.25f)), 1.f);
+    world.Body(awake).SetAllowSleep(false);
+    // Bullet puts a body to sleep after two seconds at rest
+    for (int i = 0; i < 200; ++i)
+        world.Step(DT);
+    EXPECT_TRUE(world.Body(sleeper).IsSleeping());
+    EXPECT_FALSE(world.Body(awake).IsSleeping());
+    world.Body(sleeper).AddForce({0, 50, 0}, ForceMode::Impulse);
+    EXPECT_FALSE(world.Body(sleeper).IsSleeping());
+}
+
+struct CcdCase {
+    const char* name;
+    CollisionDetection detection;
+    bool stopsAtWall;
+};
+
+class ContinuousDetection : public ::testing::TestWithParam<CcdCase> {};
+
+TEST_P(ContinuousDetection, DecidesWhetherAFastBallPassesAThinWall) {
+    PhysicsWorld world;
+    world.SetGravity({0, 0, 0});
+    ColliderSettings wall;
+    wall.shape = ColliderShape::Box(Vector3(0.02f, 2, 2));
+    wall.localPosition = {2.9f, 0, 0};
+    world.CreateStaticCollider(wall);
+    BodySettings s;
+    s.collisionDetection = GetParam().detection;
+    s.velocity = {100, 0, 0}; // 2 m per step: ten times the ball's size, from x = 2 to x = 4
+    BodyId ball = world.CreateBody(s);
+    ColliderSettings c;
+    c.shape = ColliderShape::Sphere(0.1f);
+    world.AddCollider(ball, c);
+    for (int i = 0; i < 5; ++i)
+        world.Step(DT);
+    float x = world.Body(ball).Position().x;
+    if (GetParam().stopsAtWall)
+        EXPECT_LT(x, 2.9f);
+    else
+        EXPECT_GT(x, 5.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContinuousDetection,
+                         ::testing::Values(CcdCase{"Discrete", CollisionDetection::Discrete, false},
+                                           CcdCase{"Continuous", CollisionDetection::Continuous, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsBody, CompoundCollidersAddMassAtTheirOffsets) {
+    PhysicsWorld world;
+    BodySettings s;
+    s.mass = 2.f;
+    BodyId id = world.CreateBody(s);
+    // two equal balls at ±1 on X share the mass: I_y = I_z = 2·(2/5·1·r² + 1·1²)
+    ColliderSettings c;
+    c.shape = ColliderShape::Sphere(0.1f);
+    c.localPosition = {1, 0, 0};
+    world.AddCollider(id, c);
+    c.localPosition = {-1, 0, 0};
+    world.AddCollider(id, c);
+    Vector3 inertia = world.Body(id).InertiaTensor();
+    float ball = 0.4f * 1.f * 0.01f;
+    ExpectNear(inertia, Vector3(2 * ball, 2 * (ball + 1), 2 * (ball + 1)), 1e-4f);
+    EXPECT_EQ(world.Body(id).Colliders().size(), 2u);
+}
+
+TEST(PhysicsBody, DestroyedBodyViewLogsAndReturnsDefaultsWhileOthersLiveOn) {
+    PhysicsWorld world;
+    AddFloor(world);
+    BodyId gone = AddBody(world, {0, 1, 0}, ColliderShape::Sphere(0.5f), 1.f);
+    BodyId kept = AddBody(world, {3, 1, 0}, ColliderShape::Sphere(0.5f), 1.f);
+    PhysicsBody stale = world.Body(gone);
+    world.DestroyBody(gone);
+
+    LogCapture log;
+    Log::SetConsoleEnabled(false);
+    EXPECT_FALSE(stale.IsValid());
+    EXPECT_EQ(stale.Position(), Vector3(0));
+    stale.AddForce({1, 0, 0});
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: Position on a destroyed body"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: AddForce on a destroyed body"), 1);
+    Log::SetConsoleEnabled(true);
+
+    // the freed slot is reused by a new body without reviving the old handle
+    BodyId next = AddBody(world, {-3, 1, 0}, ColliderShape::Sphere(0.5f), 1.f);
+    EXPECT_EQ(next.index, gone.index);
+    EXPECT_FALSE(world.IsValid(gone));
+    for (int i = 0; i < 60; ++i)
+        world.Step(DT);
+    EXPECT_NEAR(world.Body(kept).Position().y, 0.5f, 0.02f);
+    EXPECT_EQ(world.BodyCount(), 2);
+}

@@ -1,0 +1,164 @@
+#include "tests/platform/physics/PhysicsScenes.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using physics_scenes::AddBody;
+using physics_scenes::AddFloor;
+
+namespace {
+
+constexpr float DT = 0.02f;
+
+ColliderId AddStatic(PhysicsWorld& world, const Vector3& at, const ColliderShape& shape, int layer = 0,
+                     bool trigger = false) {
+    ColliderSettings s;
+    s.shape = shape;
+    s.localPosition = at;
+    s.layer = layer;
+    s.isTrigger = trigger;
+    return world.CreateStaticCollider(s);
+}
+
+} // namespace
+
+TEST(PhysicsQueries, OverlapSphereReturnsOverlappingCollidersInCreationOrderFilteredByMask) {
+    PhysicsWorld world;
+    world.SetGravity({0, 0, 0});
+    // made out of position order on purpose; layers 1, 2, 1, 3 and one trigger on layer 1
+    ColliderId far = AddStatic(world, {3, 0, 0}, ColliderShape::Sphere(0.5f), 1);
+    BodyId bodyB = AddBody(world, {0.9f, 0, 0}, ColliderShape::Sphere(0.5f), 1.f, 2);
+    ColliderId b = world.Body(bodyB).Colliders()[0];
+    ColliderId c = AddStatic(world, {-0.5f, 0.5f, 0}, ColliderShape::Box(Vector3(0.2f)), 1);
+    BodyId bodyD =
+        AddBody(world, {0, -1.2f, 0}, ColliderShape::Capsule(0.3f, 1.f, CapsuleDirection::X), 1.f, 3);
+    ColliderId d = world.Body(bodyD).Colliders()[0];
+    ColliderId zone = AddStatic(world, {0, 0, 0.5f}, ColliderShape::Box(Vector3(0.3f)), 1, true);
+
+    // a unit sphere at the origin reaches b, c and d (d's top is at -0.9) and the zone
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.f), (std::vector<ColliderId>{b, c, d}));
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.f, ALL_LAYERS, true),
+              (std::vector<ColliderId>{b, c, d, zone}));
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.f, 1u << 1), (std::vector<ColliderId>{c}));
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.f, (1u << 2) | (1u << 3)), (std::vector<ColliderId>{b, d}));
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.f, 1u << 1, true), (std::vector<ColliderId>{c, zone}));
+    // nothing just short of touching: d's top is 0.9 below, a 0.85 sphere misses it
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 0.85f, 1u << 3), std::vector<ColliderId>{});
+    EXPECT_EQ(world.OverlapSphere({3, 0, 0}, 0.1f), (std::vector<ColliderId>{far}));
+    EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, 0.f).empty());
+}
+
+TEST(PhysicsQueries, OverlapSphereSeesBodiesWhereTheStepLeftThem) {
+    PhysicsWorld world;
+    world.SetGravity({0, 0, 0});
+    BodySettings s;
+    s.velocity = {50, 0, 0}; // one metre per step
+    BodyId body = world.CreateBody(s);
+    ColliderSettings c;
+    c.shape = ColliderShape::Sphere(0.2f);
+    ColliderId collider = world.AddCollider(body, c);
+    for (int i = 0; i < 5; ++i)
+        world.Step(DT);
+    EXPECT_EQ(world.OverlapSphere({5, 0, 0}, 0.1f), (std::vector<ColliderId>{collider}));
+    EXPECT_TRUE(world.OverlapSphere({4, 0, 0}, 0.1f).empty());
+}
+
+TEST(PhysicsQueries, RaycastHitsTheNearestColliderThatCounts) {
+    PhysicsWorld world;
+    ColliderId farthest = AddStatic(world, {6, 0, 0}, ColliderShape::Box(Vector3(0.5f)), 0);
+    ColliderId nearest = AddStatic(world, {2, 0, 0}, ColliderShape::Box(Vector3(0.5f)), 4);
+    ColliderId middle = AddStatic(world, {4, 0, 0}, ColliderShape::Sphere(0.5f), 0);
+    ColliderId zone = AddStatic(world, {1, 0, 0}, ColliderShape::Box(Vector3(0.2f)), 0, true);
+
+    auto hit = world.Raycast({0, 0, 0}, {1, 0, 0}, 100.f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, nearest);
+    EXPECT_NEAR(hit->distance, 1.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.x, 1.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, -1.f, 1e-3f);
+    EXPECT_FALSE(hit->body.IsSet());
+
+    // masking out the nearest layer finds the sphere; triggers count only when asked
+    QueryFilter noFour;
+    noFour.layerMask = ALL_LAYERS & ~(1u << 4);
+    hit = world.Raycast({0, 0, 0}, {2, 0, 0}, 100.f, noFour);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, middle);
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-3f);
+    QueryFilter triggers;
+    triggers.includeTriggers = true;
+    EXPECT_EQ(world.Raycast({0, 0, 0}, {1, 0, 0}, 100.f, triggers)->collider, zone);
+
+    // too short, or pointing away: nothing
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {1, 0, 0}, 1.4f).has_value());
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {-1, 0, 0}, 100.f).has_value());
+
+    auto all = world.RaycastAll({0, 0, 0}, {1, 0, 0}, 100.f);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].collider, nearest);
+    EXPECT_EQ(all[1].collider, middle);
+    EXPECT_EQ(all[2].collider, farthest);
+    EXPECT_NEAR(all[2].distance, 5.5f, 1e-3f);
+}
+
+TEST(PhysicsQueries, RaycastReportsWhichColliderOfACompoundBodyItHit) {
+    PhysicsWorld world;
+    BodySettings s;
+    s.useGravity = false;
+    s.position = {0, 0, 5};
+    BodyId body = world.CreateBody(s);
+    ColliderSettings c;
+    c.shape = ColliderShape::Sphere(0.3f);
+    c.localPosition = {-1, 0, 0};
+    ColliderId left = world.AddCollider(body, c);
+    c.localPosition = {1, 0, 0};
+    ColliderId right = world.AddCollider(body, c);
+    auto hit = world.Raycast({1, 0, 0}, {0, 0, 1}, 10.f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, right);
+    EXPECT_EQ(hit->body, body);
+    EXPECT_NEAR(hit->distance, 4.7f, 1e-3f);
+    EXPECT_EQ(world.Raycast({-1, 0, 0}, {0, 0, 1}, 10.f)->collider, left);
+}
+
+TEST(PhysicsQueries, CapsuleSweepStopsAtTheFirstWallAndIgnoresItsOwnBody) {
+    PhysicsWorld world;
+    AddFloor(world);
+    ColliderId wall = AddStatic(world, {3, 1, 0}, ColliderShape::Box(Vector3(0.1f, 1, 2)));
+    // a walking body: capsule of radius 0.3 between cap centres at 0.3 and 1.5 m
+    BodySettings walker;
+    walker.kinematic = true;
+    walker.position = {0, 0.9f, 0};
+    BodyId self = world.CreateBody(walker);
+    ColliderSettings body;
+    body.shape = ColliderShape::Capsule(0.3f, 1.8f);
+    world.AddCollider(self, body);
+    ColliderSettings shield; // carried ahead of the walker
+    shield.shape = ColliderShape::Box(Vector3(0.1f, 0.5f, 0.5f));
+    shield.localPosition = {1.5f, 0, 0};
+    ColliderId shieldId = world.AddCollider(self, shield);
+
+    QueryFilter filter;
+    filter.ignoreBody = self;
+    // lifted a centimetre off the floor so that only the wall is in the way
+    auto hit = world.CapsuleCast({0, 0.31f, 0}, {0, 1.51f, 0}, 0.3f, {1, 0, 0}, 10.f, filter);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, wall);
+    // the wall's face is at 2.9, the capsule's front at 0.3 ahead of its axis
+    EXPECT_NEAR(hit->distance, 2.6f, 0.02f);
+    EXPECT_NEAR(hit->normal.x, -1.f, 0.01f);
+    EXPECT_NEAR(hit->point.x, 2.9f, 0.02f);
+
+    // without the filter the walker's own shield is in the way: its face is at 1.4
+    auto own = world.CapsuleCast({0, 0.31f, 0}, {0, 1.51f, 0}, 0.3f, {1, 0, 0}, 10.f);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->collider, shieldId);
+    EXPECT_EQ(own->body, self);
+    EXPECT_NEAR(own->distance, 1.1f, 0.02f);
+
+    // a sphere cast down lands on the floor
+    auto down = world.SphereCast({5, 2, 0}, 0.25f, {0, -1, 0}, 5.f);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_NEAR(down->distance, 1.75f, 0.02f);
+    EXPECT_NEAR(down->normal.y, 1.f, 0.01f);
+}
