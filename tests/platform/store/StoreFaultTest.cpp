@@ -112,13 +112,17 @@ TEST_F(StoreFixture, KillsAtRandomMomentsNeverLoseOrTearASavedBatch) {
             _exit(0);
         }
         close(pipeFds[1]);
+        // Kill at a random moment after the writer's first save of this round, so every round
+        // tests a kill in the middle of writing however slow the build (sanitizers) or machine.
+        int first = 0;
+        bool started = read(pipeFds[0], &first, sizeof first) == sizeof first;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
 
-        int reported = committed;
+        int reported = started ? first : committed;
         int batch = 0;
         while (read(pipeFds[0], &batch, sizeof batch) == sizeof batch)
             reported = batch;
@@ -140,7 +144,7 @@ TEST_F(StoreFixture, KillsAtRandomMomentsNeverLoseOrTearASavedBatch) {
         Store::Close();
         EXPECT_EQ(QuickCheck(DbFile()), "ok");
     }
-    EXPECT_GT(committed, ROUNDS) << "the writer should finish several batches per round";
+    EXPECT_GE(committed, ROUNDS) << "the writer should save at least one batch per round";
 }
 
 namespace {
