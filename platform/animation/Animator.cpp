@@ -91,25 +91,22 @@ void Animator::WarnOnce(const std::string& key, const std::string& message) cons
 }
 
 int Animator::Lookup(int id, std::string_view name, AnimatorParameterType type) const {
-    std::string label = name.empty() ? "#" + std::to_string(id) : "'" + std::string(name) + "'";
+    // the common path builds no strings: names for the log only on a mistake
+    int index = controller_ ? controller_->FindParameterById(id) : -1;
+    if (index >= 0 && controller_->Parameters()[index].type == type) return index;
+    const std::string label = name.empty() ? "#" + std::to_string(id) : "'" + std::string(name) + "'";
     const std::string owner = GetGameObject() ? GetGameObject()->Name() : std::string("(unattached)");
     if (!controller_) {
         WarnOnce("!controller", "ANIMATION: animator on " + owner + " has no controller; parameter " + label +
                                     " is ignored");
-        return -1;
-    }
-    int index = controller_->FindParameterById(id);
-    if (index < 0) {
+    } else if (index < 0) {
         WarnOnce(label, "ANIMATION: parameter " + label + " does not exist on the controller of " + owner);
-        return -1;
-    }
-    AnimatorParameterType actual = controller_->Parameters()[index].type;
-    if (actual != type) {
+    } else {
+        AnimatorParameterType actual = controller_->Parameters()[index].type;
         WarnOnce(label + TypeText(type), "ANIMATION: parameter " + label + " is a " + TypeText(actual) +
                                              ", not a " + TypeText(type));
-        return -1;
     }
-    return index;
+    return -1;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
@@ -363,12 +360,11 @@ float Animator::StateLength(const AnimatorState& state) const {
     if (state.clip) return std::max(state.clip->Length(), MIN_STATE_LENGTH);
     if (state.blendTree && !state.blendTree->Children().empty()) {
         // the children play in step: the state lasts the weighted mean of their lengths
-        std::vector<float> weights;
-        BlendTreeWeights(*state.blendTree, weights);
+        BlendTreeWeights(*state.blendTree, scratchWeights_);
         float length = 0;
         const auto& children = state.blendTree->Children();
         for (size_t i = 0; i < children.size(); ++i)
-            if (children[i].clip) length += weights[i] * children[i].clip->Length();
+            if (children[i].clip) length += scratchWeights_[i] * children[i].clip->Length();
         return std::max(length, MIN_STATE_LENGTH);
     }
     return 1.f;
@@ -556,11 +552,10 @@ void Animator::AddStateToPose(const AnimatorState& state, float normalizedTime, 
     if (state.clip) {
         AddClipToPose(*state.clip, normalizedTime, weight);
     } else if (state.blendTree) {
-        std::vector<float> weights;
-        BlendTreeWeights(*state.blendTree, weights);
+        BlendTreeWeights(*state.blendTree, scratchWeights_);
         const auto& children = state.blendTree->Children();
         for (size_t i = 0; i < children.size(); ++i)
-            if (children[i].clip) AddClipToPose(*children[i].clip, normalizedTime, weight * weights[i]);
+            if (children[i].clip) AddClipToPose(*children[i].clip, normalizedTime, weight * scratchWeights_[i]);
     }
 }
 

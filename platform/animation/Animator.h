@@ -211,7 +211,7 @@ private:
     PoseBuffer layerPose_;
     std::vector<Quaternion> finalRotation_;
     std::vector<Vector3> finalPosition_;
-    std::vector<float> scratchWeights_;
+    mutable std::vector<float> scratchWeights_; // blend tree weights, used by one call at a time
     mutable std::vector<std::string> warned_;
 };
 

@@ -114,8 +114,9 @@ void AnimatorController::AddTrigger(std::string name) {
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {
-    auto it = parameterByName_.find(std::string(name));
-    return it == parameterByName_.end() ? -1 : it->second;
+    // through the id, so a per-frame lookup allocates nothing; the name check rules out a clash
+    int index = FindParameterById(StringToHash(name));
+    return index >= 0 && parameters_[index].name == name ? index : -1;
 }
 
 int AnimatorController::FindParameterById(int id) const {

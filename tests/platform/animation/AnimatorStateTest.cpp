@@ -85,6 +85,11 @@ TEST_F(AnimatorStateTest, CrossFadeBlendsBothStatesOverItsDuration) {
     Step(1, 0.3f);
     EXPECT_FALSE(animator->IsInTransition());
     EXPECT_LT(DegreesFrom(Bone("Head"), 40, 0, 0), 0.01f);
+
+    // the same blend asked for by name
+    ASSERT_TRUE(animator->CrossFade("A", 1.f));
+    Step(1, 0.25f);
+    EXPECT_NEAR(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Identity()), 30.f, 0.1f);
 }
 
 TEST_F(AnimatorStateTest, ExitTimeWaitsForTheSourceToFinish) {
@@ -98,6 +103,21 @@ TEST_F(AnimatorStateTest, ExitTimeWaitsForTheSourceToFinish) {
     EXPECT_NEAR(animator->NormalizedTime(), 0.7f, 1e-4f);
     Step(1, 0.1f);
     EXPECT_TRUE(animator->IsInState("After"));
+}
+
+TEST_F(AnimatorStateTest, AnyStateTransitionRestartsItsStateOnlyWhenAllowed) {
+    for (bool toSelf : {false, true}) {
+        auto c = std::make_shared<AnimatorController>();
+        c->AddTrigger("Again");
+        c->AddState(0, "Turn", YawClip("Turn", "Head", 0, 90, 1.f, true));
+        c->AddAnyStateTransition(0, "Turn", 0).If("Again").ToSelf(toSelf);
+        MakeRig(c);
+        Step(5, 0.1f);
+        animator->SetTrigger("Again");
+        Step(1, 0.1f);
+        EXPECT_NEAR(animator->NormalizedTime(), toSelf ? 0.f : 0.6f, 1e-5f) << toSelf;
+        EXPECT_EQ(animator->GetTrigger("Again"), !toSelf) << toSelf;
+    }
 }
 
 TEST_F(AnimatorStateTest, PlayRestartsAStateFromItsStart) {

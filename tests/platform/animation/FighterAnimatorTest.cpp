@@ -88,6 +88,20 @@ INSTANTIATE_TEST_SUITE_P(BothHands, FighterPunchTest,
                          ::testing::Values(PunchCase{"Punch1", "left_punch", "LeftHand", "RightHand"},
                                            PunchCase{"Punch2", "right_punch", "RightHand", "LeftHand"}));
 
+TEST_F(FighterAnimatorTest, PunchesEveryHalfSecondLandOneEventEach) {
+    // the automatic attack pulse punches every 0.5 s, alternating hands at random
+    MakeFighter();
+    std::vector<std::string> events;
+    animator->AddEventListener([&](const std::string& name) { events.push_back(name); });
+    const char* triggers[] = {"Punch1", "Punch1", "Punch2", "Punch1", "Punch2", "Punch2"};
+    for (const char* trigger : triggers) {
+        animator->SetTrigger(trigger);
+        Step(30);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"left_punch", "left_punch", "right_punch", "left_punch",
+                                                "right_punch", "right_punch"}));
+}
+
 TEST_F(FighterAnimatorTest, PunchingMovesNoLegBone) {
     // two fighters walking in step; only one punches
     Animator* puncher = MakeFighter("Puncher");
@@ -98,9 +112,9 @@ TEST_F(FighterAnimatorTest, PunchingMovesNoLegBone) {
     bool armsDiffered = false;
     for (int frame = 0; frame < 30; ++frame) {
         Step();
+        // the same computation on both bodies: the legs match exactly
         for (const std::string& leg : HumanoidBones::LegNames())
-            EXPECT_LT(Quat::Angle(puncher->FindBone(leg)->LocalRotation(), walker->FindBone(leg)->LocalRotation()),
-                      0.1f) // float noise only: Quat::Angle reads 1 ulp as 0.04°
+            EXPECT_TRUE(puncher->FindBone(leg)->LocalRotation() == walker->FindBone(leg)->LocalRotation())
                 << leg << " frame " << frame;
         armsDiffered |= Quat::Angle(puncher->FindBone("RightUpperArm")->LocalRotation(),
                                     walker->FindBone("RightUpperArm")->LocalRotation()) > 20.f;
