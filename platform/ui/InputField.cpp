@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiEventSystem.h"
 #include "platform/ui/Utf8.h"
 
 namespace platform {
@@ -59,11 +60,13 @@ void InputField::ActivateInputField() {
     editing_ = true;
     textBeforeEdit_ = text_;
     caret_ = Utf8::Length(text_);
+    if (UiEventSystem* events = UiEventSystem::Current()) events->SetTextInputActive(true);
 }
 
 void InputField::DeactivateInputField() {
     if (!editing_) return;
     editing_ = false;
+    if (UiEventSystem* events = UiEventSystem::Current()) events->SetTextInputActive(false);
     onEndEdit_.Invoke(text_);
 }
 

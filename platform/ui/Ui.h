@@ -4,7 +4,8 @@
 // top-left) under a Canvas; graphics (UiImage, Text) draw in hierarchy order; selectables
 // (Button, Toggle, Slider, InputField) and ScrollView take the pointer and the keys through
 // the UiEventSystem; CanvasGroup fades and locks whole branches. Built on the engine layer;
-// drawing goes through Dear ImGui's draw lists and font atlas (UiRenderer).
+// drawing goes through Dear ImGui's draw lists and font atlas (UiRenderer, UiGlBackend);
+// UiSdlInput feeds the window's events in.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -26,6 +27,10 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiEvent.h"
 #include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiFontAtlas.h"
+#include "platform/ui/UiGlBackend.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiKey.h"
+#include "platform/ui/UiRenderer.h"
+#include "platform/ui/UiSdlInput.h"
 #include "platform/ui/Utf8.h"

@@ -146,6 +146,10 @@ void UiEventSystem::PointerCancel(int pointerId) {
         if (PointerHandler* h = AsHandler(state.drag.Get())) h->OnEndDrag(state.data);
 }
 
+Selectable* UiEventSystem::Selected() const {
+    return selected_.Get();
+}
+
 void UiEventSystem::SetSelected(Selectable* selectable) {
     Selectable* old = selected_.Get();
     if (old == selectable) return;
@@ -204,6 +208,12 @@ bool UiEventSystem::Submit() {
 bool UiEventSystem::TypeText(std::string_view text) {
     auto* field = dynamic_cast<InputField*>(selected_.Get());
     return field && field->IsEditing() && field->InsertText(text) > 0;
+}
+
+void UiEventSystem::SetTextInputActive(bool active) {
+    if (active == textInputActive_) return;
+    textInputActive_ = active;
+    onTextInputWanted_.Invoke(active);
 }
 
 bool UiEventSystem::PressKey(UiKey key) {

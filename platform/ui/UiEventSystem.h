@@ -19,6 +19,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/MoveDirection.h"
 #include "platform/ui/PointerEventData.h"
+#include "platform/ui/UiEvent.h"
 #include "platform/ui/UiKey.h"
 
 #include <map>
@@ -61,7 +62,7 @@ public:
     void SetDragThreshold(float pixels) { dragThreshold_ = std::max(0.f, pixels); }
 
     /// The focused selectable, or null.
-    Selectable* Selected() const { return selected_.Get(); }
+    Selectable* Selected() const;
     /// Moves focus (null clears it); the old one is deselected first.
     void SetSelected(Selectable* selectable);
     /// A navigation step: the focused widget may use it, otherwise focus moves to the nearest
@@ -74,6 +75,14 @@ public:
     bool TypeText(std::string_view text);
     /// A key: an editing field uses it first; arrows navigate, enter submits. True when used.
     bool PressKey(UiKey key);
+
+    /// Called with true when an input field starts editing and false when it stops, so the
+    /// app can open and close the on-screen keyboard (SDL_StartTextInput on desktop).
+    UiEvent<bool>& OnTextInputWanted() { return onTextInputWanted_; }
+    /// True while an input field edits.
+    bool IsTextInputActive() const { return textInputActive_; }
+    /// Used by input fields when they start (true) or stop (false) editing.
+    void SetTextInputActive(bool active);
 
     /// Drops pointers and focus of a destroyed widget.
     void OnObjectDestroyed(Object& object) override;
@@ -95,6 +104,8 @@ private:
     Handle<Selectable> selected_;
     std::optional<Vector2> screenSize_;
     float dragThreshold_ = 10;
+    bool textInputActive_ = false;
+    UiEvent<bool> onTextInputWanted_;
 };
 
 } // namespace platform

@@ -226,3 +226,23 @@ TEST_F(UiGlTest, FillsAndMasksUncoverOnlyTheirPart) {
     EXPECT_TRUE(Near(p.At(50, 850), Color::blue));
     EXPECT_TRUE(Near(p.At(150, 850), BACKGROUND)) << "clipped by the mask";
 }
+
+TEST_F(UiGlTest, NewCharactersRebuildTheAtlasAndTheTextureFollows) {
+    RectTransform* box = AddBox(canvas->GetGameObject(), "Label", {0, 0}, {0, 0}, {100, 200}, {880, 160});
+    auto* text = box->GetGameObject()->AddComponent<Text>();
+    text->SetFontSize(96);
+    text->SetText("Coins");
+    Draw();
+    int revision = renderer->Fonts().Revision();
+
+    // the glyphs of a new label only exist after a rebuild; they must reach the GL texture
+    text->SetText("宝箱");
+    UiPixels p = Draw();
+    EXPECT_EQ(renderer->Fonts().Revision(), revision + 1);
+    EXPECT_GT(CountNotBackground(p, {50, 100, 440, 80}), 300);
+    // a solid white image still samples the atlas' white pixel after the new upload
+    UiImage* white = AddImage(canvas->GetGameObject(), "White", {540, 1400}, {200, 200});
+    white->SetColor(Color::white);
+    p = Draw();
+    EXPECT_TRUE(Near(p.At(270, 700), Color::white));
+}

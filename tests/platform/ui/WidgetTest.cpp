@@ -18,6 +18,9 @@ protected:
         field->OnEndEdit().AddListener([this](const std::string& s) { ended.push_back(s); });
     }
 
+    // the field ends its edit when the world goes, so the world goes before the lists it reports to
+    void TearDown() override { world.reset(); }
+
     void StartEditing() { Tap({540, 500}); }
 
     InputField* field = nullptr;
@@ -87,12 +90,16 @@ TEST_F(InputFieldTest, EnterEndsTheEditAndEscapeRestoresTheText) {
     EXPECT_EQ(ended.back(), "Ace!");
 }
 
-TEST_F(InputFieldTest, TappingElsewhereEndsTheEdit) {
+TEST_F(InputFieldTest, TappingElsewhereEndsTheEditAndTheKeyboardIsAskedForMeanwhile) {
+    std::vector<bool> keyboard;
+    Events().OnTextInputWanted().AddListener([&](bool on) { keyboard.push_back(on); });
     StartEditing();
+    EXPECT_TRUE(Events().IsTextInputActive());
     Events().TypeText("Zed");
     Tap({540, 1500});
     EXPECT_FALSE(field->IsEditing());
     EXPECT_EQ(ended, std::vector<std::string>{"Zed"});
+    EXPECT_EQ(keyboard, (std::vector<bool>{true, false}));
 }
 
 TEST_F(InputFieldTest, ALockedFieldDoesNotStartEditing) {
