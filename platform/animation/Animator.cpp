@@ -52,6 +52,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     controller_ = std::move(controller);
     if (controller_) controller_->Validate();
     ResetRuntime();
+    // the bones keep their rest pose across controllers, even when bound mid-pose
+    for (const BoneSlot& b : binding_.bones) binding_.carriedRest[b.name] = RestPose{b.restRotation, b.restPosition};
     binding_.bound = false;
 }
 
@@ -294,7 +296,7 @@ void Animator::RemoveEventListener(int id) { listeners_.byId.erase(id); }
 // ---- binding ----
 
 void Animator::Rebind() {
-    binding_.bound = false;
+    binding_.carriedRest.clear();
     Bind();
 }
 
@@ -316,8 +318,15 @@ void Animator::Bind() {
             continue;
         }
         slotOf[name] = static_cast<int>(binding_.bones.size());
-        binding_.bones.push_back(BoneSlot{name, bone, bone->LocalRotation(), bone->LocalPosition(), false});
+        BoneSlot slot{name, bone, bone->LocalRotation(), bone->LocalPosition(), false};
+        if (auto carried = binding_.carriedRest.find(name); carried != binding_.carriedRest.end()) {
+            slot.restRotation = carried->second.rotation;
+            slot.restPosition = carried->second.position;
+        }
+        binding_.bones.push_back(std::move(slot));
     }
+
+    binding_.carriedRest.clear();
 
     // track-to-slot tables for every clip, and which bones get positions written
     auto mapClip = [&](const AnimationClip* clip) {

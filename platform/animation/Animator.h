@@ -115,7 +115,8 @@ class Animator final : public Component {
     void RemoveEventListener(int id);
 
     // Skeleton and evaluation.
-    /// Binds the bones again (after the skeleton changed) and takes their current pose as rest.
+    /// Binds the bones again (after the skeleton changed) and takes their current pose as rest;
+    /// otherwise binding happens on the first evaluation (a copy keeps its original's rest pose).
     void Rebind();
     /// The bound transform of a bone, or null.
     Transform* FindBone(std::string_view bone);
@@ -153,15 +154,23 @@ private:
         Vector3 restPosition{0};
         bool writesPosition = false;
     };
-    // Bindings are never copied: a copied animator binds to its own skeleton.
+    // A copy binds to its own skeleton: bone links are not copied, only the rest pose, so a
+    // copy of a live, posed body keeps the true rest pose rather than the pose of the moment.
+    struct RestPose {
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 position{0};
+    };
     struct Binding {
         Binding() = default;
-        Binding(const Binding&) {}
-        Binding& operator=(const Binding&) { return *this; }
+        Binding(const Binding& other) : carriedRest(other.carriedRest) {
+            for (const BoneSlot& b : other.bones) carriedRest[b.name] = RestPose{b.restRotation, b.restPosition};
+        }
+        Binding& operator=(const Binding&) = delete;
         bool bound = false;
         std::vector<BoneSlot> bones;
         std::unordered_map<const AnimationClip*, std::vector<int>> trackSlots; // track -> bone slot
         std::vector<std::vector<bool>> layerMask;                             // layer -> slot allowed
+        std::unordered_map<std::string, RestPose> carriedRest;                // from the original
     };
     // Listeners are never copied: their captures belong to the original.
     struct Listeners {

@@ -255,4 +255,30 @@ TEST_F(AnimatorStateTest, CopiesAnimateTheirOwnSkeleton) {
     EXPECT_LT(DegreesFrom(tmpl->GetTransform()->Find("Hips/Spine/Chest/Head"), 0, 0, 0), 0.01f);
 }
 
+TEST_F(AnimatorStateTest, ACopyOfAPosedBodyKeepsTheRestPoseAndPlaysInStep) {
+    // hips raised by an offset clip: a copy made mid-pose must not add the offset twice
+    auto lift = std::make_shared<AnimationClip>("Lift");
+    lift->SetPositionMode(ClipPositionMode::OffsetFromRest);
+    lift->AddPositionKey("Hips", 0, {0, 0, 0});
+    lift->AddPositionKey("Hips", 1, {0, 0.5f, 0});
+    lift->SetLoop(true);
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState(0, "Lift", lift);
+    MakeRig(c);
+    const float rest = HumanoidBones::RestOffset(HumanoidBone::Hips).y;
+    Step(5, 0.1f);
+    EXPECT_NEAR(Bone("Hips")->LocalPosition().y, rest + 0.25f, 1e-4f);
+
+    GameObject* copy = Instantiate(root);
+    auto* copied = copy->GetComponent<Animator>();
+    Step(1, 0.1f);
+    EXPECT_NEAR(Bone("Hips")->LocalPosition().y, rest + 0.3f, 1e-4f);
+    EXPECT_NEAR(copied->FindBone("Hips")->LocalPosition().y, Bone("Hips")->LocalPosition().y, 1e-4f);
+
+    // a new controller on the posed body starts from the same rest pose
+    animator->SetController(c);
+    Step(1, 0.1f);
+    EXPECT_NEAR(Bone("Hips")->LocalPosition().y, rest + 0.05f, 1e-4f);
+}
+
 } // namespace
