@@ -1,5 +1,6 @@
 // CPU cost per frame of the arena scene (about 300 primitives, shadows, fog, a sky gradient)
 // through the null renderer and through the GL renderer on an offscreen window.
+// Prints Google Benchmark's JSON unless another --benchmark_format is given;
 // `render_bench --screenshot=FILE` also writes the GL frame to a PNG before timing.
 
 #include "ArenaScene.h"
@@ -151,10 +152,17 @@ int main(int argc, char** argv) {
     // take our own flag out before Google Benchmark sees the rest
     std::vector<char*> args;
     std::string screenshot;
+    std::string json = "--benchmark_format=json";
+    bool hasFormat = false;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--screenshot=", 13) == 0) screenshot = argv[i] + 13;
-        else args.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--screenshot=", 13) == 0) {
+            screenshot = argv[i] + 13;
+            continue;
+        }
+        hasFormat |= std::strncmp(argv[i], "--benchmark_format", 18) == 0;
+        args.push_back(argv[i]);
     }
+    if (!hasFormat) args.push_back(json.data());
     if (!screenshot.empty()) {
         const int rc = platform::bench::WriteScreenshot(screenshot);
         if (rc != 0) return rc;

@@ -18,10 +18,13 @@ public:
     /// Vertical field of view in degrees.
     float FieldOfView() const { return settings_.fieldOfView; }
     void SetFieldOfView(float degrees) { settings_.fieldOfView = degrees; }
+    /// Distance to the near clip plane (units).
     float NearClipPlane() const { return settings_.nearClip; }
     void SetNearClipPlane(float distance) { settings_.nearClip = distance; }
+    /// Distance to the far clip plane (units); the background lies here for fog.
     float FarClipPlane() const { return settings_.farClip; }
     void SetFarClipPlane(float distance) { settings_.farClip = distance; }
+    /// Orthographic projection instead of perspective.
     bool Orthographic() const { return settings_.orthographic; }
     void SetOrthographic(bool orthographic) { settings_.orthographic = orthographic; }
     /// Half the view's height in units when orthographic.

@@ -15,15 +15,21 @@ namespace platform {
 
 /// One instance to draw, its distance along the view and the mesh its size on screen calls for.
 struct DrawItem {
+    /// The instance (in the scene, or a sphere particle made for this list).
     const MeshInstance* instance = nullptr;
+    /// Distance of its centre along the view.
     float viewDepth = 0.f;
+    /// How finely its mesh is cut.
     MeshDetail detail = MeshDetail::High;
+    /// Its mesh at that detail.
     MeshKey key;
 };
 
 /// A run of items with the same mesh, drawn by one instanced draw call.
 struct DrawBatch {
+    /// Index of the first item.
     int first = 0;
+    /// Number of items.
     int count = 0;
 };
 
@@ -34,6 +40,7 @@ public:
     void Build(const RenderCamera& camera, const RenderScene& scene, float aspect, int viewportHeight,
                int shadowMapSize);
 
+    /// The camera's world-to-view, view-to-clip and world-to-clip matrices.
     Matrix4x4 view{1.f};
     Matrix4x4 projection{1.f};
     Matrix4x4 viewProjection{1.f};

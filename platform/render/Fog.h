@@ -11,7 +11,9 @@ enum class FogMode { Off, Linear, Exponential, ExponentialSquared };
 
 /// Fog settings of a scene.
 struct Fog {
+    /// How fog grows with distance (Off: no fog).
     FogMode mode = FogMode::Off;
+    /// What surfaces and the background fade toward.
     Color color{0.8f, 0.86f, 0.95f, 1.f};
     /// Linear fog starts at this distance (units)...
     float start = 10.f;

@@ -374,7 +374,8 @@ void GlRenderer::CheckErrors(const char* where) {
 void GlRenderer::Draw(const RenderCamera& camera, const RenderScene& scene, const DrawList& list,
                       const PixelRect& viewport) {
     if (!state_->ready) {
-        Log::Error("RENDER: GlRenderer::Render before a successful Initialize; nothing drawn");
+        if (!reportedNotReady_) Log::Error("RENDER: GlRenderer::Render before a successful Initialize; nothing drawn");
+        reportedNotReady_ = true;
         return;
     }
     State& s = *state_;
@@ -415,6 +416,7 @@ void GlRenderer::Draw(const RenderCamera& camera, const RenderScene& scene, cons
     if (target) s.Resolve(*target);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

@@ -57,6 +57,7 @@ private:
     std::unique_ptr<State> state_;
     std::string error_;
     int glErrors_ = 0;
+    bool reportedNotReady_ = false;
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@ namespace platform {
 
 /// One pixel, 8 bits per channel.
 struct Rgba8 {
+    /// Red, green, blue and alpha, 0..255.
     uint8_t r = 0, g = 0, b = 0, a = 0;
     bool operator==(const Rgba8&) const = default;
 };
@@ -24,8 +25,11 @@ public:
     /// Loads a PNG (or any format stb_image reads); empty when the file cannot be read.
     static Image LoadFile(const std::string& path);
 
+    /// Width in pixels.
     int Width() const { return width_; }
+    /// Height in pixels.
     int Height() const { return height_; }
+    /// True for a 0x0 image (what failed reads return).
     bool IsEmpty() const { return width_ == 0 || height_ == 0; }
     /// The pixel at x, y from the top-left; transparent black outside the image.
     Rgba8 Pixel(int x, int y) const;

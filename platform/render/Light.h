@@ -11,6 +11,7 @@ class Light : public Component {
     PLATFORM_COMPONENT(Light)
 
 public:
+    /// Colour of the light.
     Color GetColor() const { return settings_.color; }
     void SetColor(const Color& color) { settings_.color = color; }
     /// Multiplies the colour.

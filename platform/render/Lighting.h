@@ -14,6 +14,7 @@ struct DirectionalLight {
     bool enabled = true;
     /// Direction the light travels, world space (need not be unit length).
     Vector3 direction{0.35f, -0.8f, 0.5f};
+    /// Colour of the light (warm by default).
     Color color{1.f, 0.96f, 0.88f, 1.f};
     /// Multiplies the colour; about 0.9 with the default ambient shows base colours as picked.
     float intensity = 0.9f;

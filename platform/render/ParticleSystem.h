@@ -28,9 +28,11 @@ struct ParticleSettings {
     float duration = 0.f;
     /// Each particle lives a random time in [lifetimeMin, lifetimeMax].
     float lifetimeMin = 0.4f;
+    /// Upper end of the random lifetime (seconds).
     float lifetimeMax = 0.6f;
     /// Start speed, random in [speedMin, speedMax].
     float speedMin = 2.f;
+    /// Upper end of the random start speed (units/s).
     float speedMax = 4.f;
     /// Local emission axis; the emitter's rotation turns it into the world.
     Vector3 direction{0.f, 1.f, 0.f};
@@ -44,10 +46,13 @@ struct ParticleSettings {
     float drag = 0.f;
     /// Diameter at birth and at death (units), linear in between.
     float startSize = 0.2f;
+    /// Diameter at death (units).
     float endSize = 0.05f;
     /// Colour at birth and at death, linear in between (alpha fades dots out).
     Color startColor{1.f, 0.95f, 0.6f, 1.f};
+    /// Colour at death.
     Color endColor{1.f, 0.6f, 0.2f, 0.f};
+    /// Dots or spheres.
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
     /// Seed of the emitter's own random stream.
     uint32_t seed = 1;
@@ -55,9 +60,13 @@ struct ParticleSettings {
 
 /// One live particle.
 struct Particle {
+    /// World position (units).
     Vector3 position;
+    /// World velocity (units/s).
     Vector3 velocity;
+    /// Seconds since birth.
     float age = 0.f;
+    /// Seconds it lives in all.
     float lifetime = 1.f;
     /// Current diameter and colour (updated by Simulate).
     float size = 0.f;
@@ -69,6 +78,7 @@ public:
     /// An idle emitter with the settings; nothing is emitted before Play() or Emit().
     explicit ParticleSystem(const ParticleSettings& settings = {});
 
+    /// The emitter's settings.
     const ParticleSettings& Settings() const { return settings_; }
     /// Replaces the settings; live particles keep going, a lower maximum drops the newest ones.
     void SetSettings(const ParticleSettings& settings);

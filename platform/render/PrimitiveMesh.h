@@ -19,20 +19,25 @@ enum class MeshDetail { Low, Medium, High };
 /// Identifies one built mesh: the shape, its sizes rounded to a tenth of a millimetre (finer
 /// changes cannot be seen), its sides and its detail. Instances with equal keys draw together.
 struct MeshKey {
+    /// The shape, sizes in tenths of a millimetre, sides and detail, as whole numbers.
     int shape = 0, height = 0, radius = 0, sides = 0, detail = 0;
     auto operator<=>(const MeshKey&) const = default;
 };
 
 /// One vertex of a primitive: position and unit normal in the mesh's own space.
 struct MeshVertex {
+    /// Position in the mesh's own space.
     Vector3 position;
+    /// Unit normal, pointing out of the shape.
     Vector3 normal;
 };
 
 /// Triangles of a primitive; indices come in threes, front faces wind so that
 /// cross(b - a, c - a) points out of the shape.
 struct MeshData {
+    /// Every vertex once.
     std::vector<MeshVertex> vertices;
+    /// Three vertex indices per triangle.
     std::vector<uint32_t> indices;
 };
 

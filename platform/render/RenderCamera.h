@@ -26,24 +26,32 @@ enum class ClearMode {
 
 /// A three-stop vertical sky gradient.
 struct SkyGradient {
+    /// Colour straight up.
     Color top{0.45f, 0.68f, 0.95f, 1.f};
+    /// Colour at the horizon.
     Color horizon{0.85f, 0.92f, 1.f, 1.f};
+    /// Colour straight down.
     Color bottom{0.7f, 0.74f, 0.8f, 1.f};
 };
 
 /// A pixel rectangle, origin at the bottom-left as in GL.
 struct PixelRect {
+    /// Corner and size in pixels.
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const PixelRect&) const = default;
 };
 
 /// Camera settings for one draw.
 struct RenderCamera {
+    /// World position of the eye.
     Vector3 position{0.f, 0.f, 0.f};
+    /// World rotation; the camera looks along its +Z.
     Quaternion rotation{1.f, 0.f, 0.f, 0.f};
     /// Vertical field of view in degrees (perspective).
     float fieldOfView = 60.f;
+    /// Distance to the near clip plane (units).
     float nearClip = 0.3f;
+    /// Distance to the far clip plane (units).
     float farClip = 1000.f;
     /// Orthographic projection instead of perspective.
     bool orthographic = false;
@@ -51,8 +59,11 @@ struct RenderCamera {
     float orthographicSize = 5.f;
     /// Part of the target drawn to, normalised 0..1: x, y (from the bottom-left), width, height.
     Vector4 viewport{0.f, 0.f, 1.f, 1.f};
+    /// What happens to the target before drawing.
     ClearMode clearMode = ClearMode::Color;
+    /// Fill colour of ClearMode::Color.
     Color background{0.55f, 0.75f, 0.95f, 1.f};
+    /// Fill of ClearMode::Gradient.
     SkyGradient sky;
     /// Bit n set = layer n is drawn.
     uint32_t cullingMask = ALL_LAYERS;

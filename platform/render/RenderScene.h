@@ -17,18 +17,23 @@ class ParticleSystem;
 
 /// One primitive to draw.
 struct MeshInstance {
+    /// Which primitive.
     PrimitiveMesh mesh;
     /// Mesh-to-world matrix (a Transform's LocalToWorldMatrix).
     Matrix4x4 localToWorld{1.f};
+    /// How it is coloured.
     Material material;
     /// Layer 0..31, checked against each camera's culling mask.
     int layer = 0;
+    /// Throws a shadow (turn off for floors nothing lies under: they are the costliest casters).
     bool castShadows = true;
+    /// Shows shadows falling on it.
     bool receiveShadows = true;
 };
 
 /// A particle system to draw; the system must outlive the Render call.
 struct ParticleInstance {
+    /// The system to draw.
     const ParticleSystem* system = nullptr;
     /// Layer 0..31, checked against each camera's culling mask.
     int layer = 0;
@@ -36,10 +41,15 @@ struct ParticleInstance {
 
 /// What to draw this frame.
 struct RenderScene {
+    /// Primitives to draw.
     std::vector<MeshInstance> meshes;
+    /// Particle systems to draw.
     std::vector<ParticleInstance> particles;
+    /// The key light.
     DirectionalLight light;
+    /// The hemisphere ambient.
     AmbientLight ambient;
+    /// Distance fog.
     Fog fog;
 };
 

@@ -18,7 +18,9 @@ class Camera;
 
 /// Scene-wide light and fog settings that belong to no GameObject.
 struct RenderEnvironment {
+    /// The hemisphere ambient.
     AmbientLight ambient;
+    /// Distance fog.
     Fog fog;
 };
 

@@ -260,16 +260,9 @@ Image Window::ReadPixels() const {
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     if (framebuffer != 0) glReadBuffer(static_cast<GLenum>(readBuffer));
-    Image image = Image::FromBottomUpRows(size.x, size.y, data.data());
     // the window is opaque whatever alpha the drawing left behind
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            Rgba8 p = image.Pixel(x, y);
-            p.a = 255;
-            image.SetPixel(x, y, p);
-        }
-    }
-    return image;
+    for (size_t i = 3; i < data.size(); i += 4) data[i] = 255;
+    return Image::FromBottomUpRows(size.x, size.y, data.data());
 }
 
 bool Window::SaveScreenshotPng(const std::string& path) const {

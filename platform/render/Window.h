@@ -14,11 +14,14 @@ namespace platform {
 
 /// How to open the window.
 struct WindowSettings {
+    /// Title bar text.
     std::string title = "Knockabout";
     /// Size in screen units (portrait by default).
     int width = 540;
     int height = 960;
+    /// Desktop fullscreen from the start.
     bool fullscreen = false;
+    /// The user may resize the window.
     bool resizable = true;
     /// Waits for the display's refresh when the driver allows it.
     bool vsync = true;
@@ -40,6 +43,7 @@ public:
     bool Open(const WindowSettings& settings = {});
     /// Closes the window and its context; safe to call when closed.
     void Close();
+    /// True between a successful Open and Close.
     bool IsOpen() const;
     /// Why the last Open failed (empty after a success).
     const std::string& Error() const { return error_; }
@@ -55,6 +59,7 @@ public:
     float PixelDensity() const;
     /// The display's diagonal dots per inch; 96 when the system does not say.
     float Dpi() const;
+    /// True in fullscreen.
     bool IsFullscreen() const;
     /// Switches between a window and desktop fullscreen; false when the system refuses.
     bool SetFullscreen(bool fullscreen);
@@ -62,6 +67,7 @@ public:
     bool VSync() const { return vsync_; }
     /// Turns waiting for the display on or off; false when the driver refuses.
     bool SetVSync(bool vsync);
+    /// Changes the title bar text.
     void SetTitle(const std::string& title);
 
     /// Makes this window's GL context current on the calling thread.

@@ -1,3 +1,4 @@
+#include "platform/engine/Screen.h"
 #include "platform/render/Window.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ TEST_F(WindowTest, OpensAContextOfTheRequestedSize) {
     EXPECT_TRUE(window.Error().empty());
     EXPECT_EQ(window.Size(), glm::ivec2(96, 64));
     EXPECT_EQ(window.DrawableSize(), glm::ivec2(96, 64));
+    EXPECT_EQ(Screen::Width(), 96);
+    EXPECT_EQ(Screen::Height(), 64);
     EXPECT_FLOAT_EQ(window.PixelDensity(), 1.f);
     EXPECT_GT(window.Dpi(), 0.f);
     EXPECT_GE(epoxy_gl_version(), 33);
@@ -85,6 +88,9 @@ TEST_F(WindowTest, ResizesAndTogglesFullscreen) {
     EXPECT_EQ(window.DrawableSize(), glm::ivec2(1, 1));
     window.SetSize(1200, 40);
     EXPECT_EQ(window.DrawableSize(), glm::ivec2(1200, 40));
+    // the engine's Screen follows the drawable
+    EXPECT_EQ(Screen::Width(), 1200);
+    EXPECT_EQ(Screen::Height(), 40);
 
     ASSERT_TRUE(window.SetFullscreen(true));
     EXPECT_TRUE(window.IsFullscreen());
