@@ -14,6 +14,8 @@ namespace {
 
 // More loop passes than this in one frame are a stall, not animation; the rest are skipped.
 constexpr int MAX_EVENT_PASSES_PER_FRAME = 64;
+// Passes of a looping state after which its time is brought back near zero.
+constexpr float LOOP_REBASE_PASSES = 1024;
 // States without a length (empty states, single-key poses) count their time in seconds.
 constexpr float MIN_STATE_LENGTH = 1e-4f;
 
@@ -365,6 +367,23 @@ Transform* Animator::FindBone(std::string_view bone) {
 
 // ---- state machine ----
 
+bool Animator::StateLoops(const AnimatorState& state) {
+    if (state.clip) return state.clip->Loop();
+    if (state.blendTree)
+        for (const BlendTreeChild& child : state.blendTree->Children())
+            if (child.clip) return child.clip->Loop();
+    return false;
+}
+
+void Animator::RebaseLoop(const AnimatorState& state, Playback& playback) {
+    // whole passes of a looping state are dropped now and then, so that hours of idling keep
+    // the float precision of the first minutes; events and exit times only see differences
+    if (playback.previousNormalizedTime < LOOP_REBASE_PASSES || !StateLoops(state)) return;
+    float passes = std::floor(playback.previousNormalizedTime);
+    playback.previousNormalizedTime -= passes;
+    playback.normalizedTime -= passes;
+}
+
 float Animator::StateLength(const AnimatorState& state) const {
     if (state.clip) return std::max(state.clip->Length(), MIN_STATE_LENGTH);
     if (state.blendTree && !state.blendTree->Children().empty()) {
@@ -442,7 +461,7 @@ bool Animator::TryTransitions(int layer, const std::vector<AnimatorTransition>& 
             // the exit time must be crossed during this frame's advance; below one pass it
             // recurs on every pass of a looping clip
             float prev = l.current.previousNormalizedTime, now = l.current.normalizedTime;
-            bool looping = current && current->clip && current->clip->Loop();
+            bool looping = current && StateLoops(*current);
             bool reached;
             if (t.exitTime < 1 && looping) {
                 float pass = std::floor(prev);
@@ -477,11 +496,14 @@ void Animator::AdvanceLayer(int layer, float dt) {
     l.current.normalizedTime += dt * state->speed / StateLength(*state);
     CollectEvents(layer, l.current, false);
 
+    RebaseLoop(*state, l.current);
+
     // advance the state being faded out of
     if (l.transitioning) {
         if (const AnimatorState* from = StateAt(layer, l.previous.state)) {
             l.previous.previousNormalizedTime = l.previous.normalizedTime;
             l.previous.normalizedTime += dt * from->speed / StateLength(*from);
+            RebaseLoop(*from, l.previous);
         }
         l.transitionElapsed += dt;
         if (l.transitionElapsed >= l.transitionDuration) l.transitioning = false;

@@ -104,7 +104,8 @@ class Animator final : public Component {
     bool IsInTransition(int layer = 0) const;
     /// Name of a layer's current state ("" without one).
     std::string CurrentStateName(int layer = 0) const;
-    /// Normalised time of a layer's current state: passes done plus the part of this pass.
+    /// Normalised time of a layer's current state: passes done plus the part of this pass (a
+    /// looping state drops whole passes after 1024 of them).
     float NormalizedTime(int layer = 0) const;
 
     // Events.
@@ -198,6 +199,8 @@ private:
     void Bind();
     const AnimatorState* StateAt(int layer, int state) const;
     float StateLength(const AnimatorState& state) const;
+    static bool StateLoops(const AnimatorState& state);
+    static void RebaseLoop(const AnimatorState& state, Playback& playback);
     void BlendTreeWeights(const BlendTree& tree, std::vector<float>& out) const;
     void EnterState(int layer, int state, float normalizedTime, float durationSeconds);
     void AdvanceLayer(int layer, float dt);

@@ -82,6 +82,18 @@ TEST_F(AnimatorEventTest, ANonLoopingClipFiresOnceEvenOnALongFrame) {
     EXPECT_EQ(events, (std::vector<std::string>{"a", "b", "a"}));
 }
 
+TEST_F(AnimatorEventTest, HoursOfLoopingKeepTimeSmallAndEventsExact) {
+    MakeEventRig(true);
+    Step();
+    events.clear();
+    animator->Play("S", 0, 1500.7f); // as after 25 minutes of this 1 s loop
+    Step(1, 0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"b"}));
+    EXPECT_NEAR(animator->NormalizedTime(), 0.8f, 1e-3f);
+    RunFor(1.f);
+    EXPECT_EQ(events, (std::vector<std::string>{"b", "a", "b"}));
+}
+
 TEST_F(AnimatorEventTest, NoEventsWhileTimeIsFrozen) {
     MakeEventRig(true);
     Time::SetTimeScale(0);
