@@ -92,4 +92,6 @@ void SoundManager::RefreshMusic() {
     if (musicAS->IsActiveAndEnabled()) musicAS->Play();
 }
 
-bool SoundManager::IsMusicPlaying() const { return musicAS && musicAS->IsPlaying(); }
+bool SoundManager::IsMusicPlaying() const {
+    return musicAS && musicAS->IsPlaying();
+}

@@ -12,10 +12,10 @@ namespace platform {
 
 namespace {
 // The name of a component's object, for log lines.
-inline std::string NameOf(const Component* c) { return c->GetGameObject() ? c->GetGameObject()->Name() : std::string("?"); }
-} // namespace
+inline std::string NameOf(const Component* c) {
+    return c->GetGameObject() ? c->GetGameObject()->Name() : std::string("?");
+}
 
-namespace {
 // The point of segment ab nearest to p.
 Vector2 NearestOnSegment(const Vector2& p, const Vector2& a, const Vector2& b) {
     Vector2 ab = b - a;
@@ -31,7 +31,8 @@ bool InsidePolygon(const Vector2& p, const std::vector<Vector2>& poly) {
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const Vector2& a = poly[i];
         const Vector2& b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -57,7 +58,8 @@ constexpr float EDGE_TOLERANCE = 1e-4f;
 
 void CameraConfiner::SetShape(std::vector<Vector2> points) {
     if (points.size() < 3)
-        Log::Warning("CAMERA: confiner '" + NameOf(this) + "' got a shape of " + std::to_string(points.size()) +
+        Log::Warning("CAMERA: confiner '" + NameOf(this) + "' got a shape of " +
+                     std::to_string(points.size()) +
                      " points; it needs at least 3 and confines nothing until then");
     shape_ = std::move(points);
 }

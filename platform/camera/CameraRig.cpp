@@ -13,10 +13,10 @@ namespace platform {
 
 namespace {
 // The name of a component's object, for log lines.
-inline std::string NameOf(const Component* c) { return c->GetGameObject() ? c->GetGameObject()->Name() : std::string("?"); }
-} // namespace
+inline std::string NameOf(const Component* c) {
+    return c->GetGameObject() ? c->GetGameObject()->Name() : std::string("?");
+}
 
-namespace {
 constexpr float MIN_PITCH = 1.f, MAX_PITCH = 89.f;
 constexpr float MIN_FOV = 5.f, MAX_FOV = 120.f;
 
@@ -24,15 +24,17 @@ constexpr float MIN_FOV = 5.f, MAX_FOV = 120.f;
 float ClampSetting(float value, float lo, float hi, const char* what) {
     if (!(value >= lo && value <= hi)) { // also catches NaN
         float clamped = std::isnan(value) ? lo : Mathf::Clamp(value, lo, hi);
-        Log::Warning(std::string("CAMERA: ") + what + " " + std::to_string(value) + " is out of range; using " +
-                     std::to_string(clamped));
+        Log::Warning(std::string("CAMERA: ") + what + " " + std::to_string(value) +
+                     " is out of range; using " + std::to_string(clamped));
         return clamped;
     }
     return value;
 }
 } // namespace
 
-CameraRig::CameraRig(const CameraRigSettings& settings) { SetSettings(settings); }
+CameraRig::CameraRig(const CameraRigSettings& settings) {
+    SetSettings(settings);
+}
 
 void CameraRig::SetSettings(const CameraRigSettings& settings) {
     settings_ = settings;
@@ -46,7 +48,9 @@ void CameraRig::SetSettings(const CameraRigSettings& settings) {
     settings_.zoomInDampingSeconds = std::max(0.f, settings.zoomInDampingSeconds);
 }
 
-void CameraRig::SetPitch(float degrees) { settings_.pitchDegrees = ClampSetting(degrees, MIN_PITCH, MAX_PITCH, "pitch"); }
+void CameraRig::SetPitch(float degrees) {
+    settings_.pitchDegrees = ClampSetting(degrees, MIN_PITCH, MAX_PITCH, "pitch");
+}
 
 void CameraRig::SetFieldOfView(float degrees) {
     settings_.fieldOfViewDegrees = ClampSetting(degrees, MIN_FOV, MAX_FOV, "field of view");
@@ -66,7 +70,9 @@ float CameraRig::HorizontalFieldOfView() const {
     return 2.f * std::atan(std::tan(halfV) * aspect_) * Mathf::Rad2Deg;
 }
 
-Quaternion CameraRig::ViewRotation() const { return Quat::Euler(settings_.pitchDegrees, settings_.yawDegrees, 0.f); }
+Quaternion CameraRig::ViewRotation() const {
+    return Quat::Euler(settings_.pitchDegrees, settings_.yawDegrees, 0.f);
+}
 
 float CameraRig::FramingDistance(const Vector3& lookAt) const {
     CameraTargetGroup* group = follow_.Get();
@@ -75,7 +81,8 @@ float CameraRig::FramingDistance(const Vector3& lookAt) const {
     Vector3 right = rotation * Axis::right, up = rotation * Axis::up, forward = rotation * Axis::forward;
     // half angles of the part of the view members may fill, per screen axis
     float tanV = std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad) * settings_.frameFraction;
-    float tanH = std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad) * aspect_ * settings_.frameFraction;
+    float tanH =
+        std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad) * aspect_ * settings_.frameFraction;
     float halfV = std::atan(tanV), halfH = std::atan(tanH);
     float sinV = std::sin(halfV), cosV = std::cos(halfV), sinH = std::sin(halfH), cosH = std::cos(halfH);
 
@@ -120,8 +127,10 @@ void CameraRig::Snap() {
 void CameraRig::Advance(float dt) {
     if (!placed_ || dt <= 0.f) {
         // the first pose is a cut; a paused frame only rewrites the pose
-        if (!placed_) Snap();
-        else WritePose();
+        if (!placed_)
+            Snap();
+        else
+            WritePose();
         return;
     }
     Vector3 lookAt;
@@ -137,14 +146,17 @@ void CameraRig::Advance(float dt) {
     // the look-at point, per axis with the critically damped smoother (no overshoot)
     float smooth = settings_.positionDampingSeconds;
     for (int axis = 0; axis < 3; ++axis)
-        lookAt_[axis] = smooth > 0.f ? Mathf::SmoothDamp(lookAt_[axis], lookAt[axis], lookAtVelocity_[axis], smooth, dt)
-                                     : lookAt[axis];
+        lookAt_[axis] =
+            smooth > 0.f ? Mathf::SmoothDamp(lookAt_[axis], lookAt[axis], lookAtVelocity_[axis], smooth, dt)
+                         : lookAt[axis];
     // a smoothed path can leave a concave outline; keep it inside
     if (CameraConfiner* confiner = confiner_.Get()) lookAt_ = confiner->Confine(lookAt_);
     // the distance that frames the members around where the camera actually looks
     targetDistance_ = FramingDistance(lookAt_);
-    float zoom = targetDistance_ > distance_ ? settings_.zoomOutDampingSeconds : settings_.zoomInDampingSeconds;
-    distance_ = zoom > 0.f ? Mathf::SmoothDamp(distance_, targetDistance_, distanceVelocity_, zoom, dt) : targetDistance_;
+    float zoom =
+        targetDistance_ > distance_ ? settings_.zoomOutDampingSeconds : settings_.zoomInDampingSeconds;
+    distance_ = zoom > 0.f ? Mathf::SmoothDamp(distance_, targetDistance_, distanceVelocity_, zoom, dt)
+                           : targetDistance_;
     WritePose();
 }
 
@@ -155,6 +167,8 @@ void CameraRig::WritePose() {
     transform->SetPositionAndRotation(lookAt_ - (rotation * Axis::forward) * distance_, rotation);
 }
 
-void CameraRig::LateUpdate() { Advance(Time::DeltaTime()); }
+void CameraRig::LateUpdate() {
+    Advance(Time::DeltaTime());
+}
 
 } // namespace platform

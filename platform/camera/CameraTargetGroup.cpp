@@ -11,16 +11,23 @@ namespace platform {
 
 namespace {
 // The name of a component's object, for log lines.
-inline std::string NameOf(const Component* c) { return c->GetGameObject() ? c->GetGameObject()->Name() : std::string("?"); }
+inline std::string NameOf(const Component* c) {
+    return c->GetGameObject() ? c->GetGameObject()->Name() : std::string("?");
+}
 } // namespace
 
-bool CameraTargetGroup::Counts(const CameraTarget& t) { return t.target && t.weight > 0.f; }
+bool CameraTargetGroup::Counts(const CameraTarget& t) {
+    return t.target && t.weight > 0.f;
+}
 
-Vector3 CameraTargetGroup::OwnPosition() const { return GetTransform() ? GetTransform()->Position() : Vector3(0.f); }
+Vector3 CameraTargetGroup::OwnPosition() const {
+    return GetTransform() ? GetTransform()->Position() : Vector3(0.f);
+}
 
 void CameraTargetGroup::AddMember(Transform* target, float weight, float radius) {
     if (!target) {
-        Log::Warning("CAMERA: AddMember on target group '" + NameOf(this) + "' with no transform; nothing added");
+        Log::Warning("CAMERA: AddMember on target group '" + NameOf(this) +
+                     "' with no transform; nothing added");
         return;
     }
     int index = FindMember(target);
@@ -42,7 +49,8 @@ bool CameraTargetGroup::RemoveMember(Transform* target) {
 bool CameraTargetGroup::UpdateMember(Transform* target, float weight, float radius) {
     int index = target ? FindMember(target) : -1;
     if (index < 0) {
-        Log::Warning("CAMERA: UpdateMember on target group '" + NameOf(this) + "' for an object that is not a member");
+        Log::Warning("CAMERA: UpdateMember on target group '" + NameOf(this) +
+                     "' for an object that is not a member");
         return false;
     }
     targets_[static_cast<size_t>(index)].weight = std::max(0.f, weight);
@@ -61,7 +69,9 @@ void CameraTargetGroup::PruneDestroyed() {
     std::erase_if(targets_, [](const CameraTarget& t) { return !t.target; });
 }
 
-bool CameraTargetGroup::IsEmpty() const { return ActiveMemberCount() == 0; }
+bool CameraTargetGroup::IsEmpty() const {
+    return ActiveMemberCount() == 0;
+}
 
 int CameraTargetGroup::ActiveMemberCount() const {
     return static_cast<int>(std::count_if(targets_.begin(), targets_.end(), Counts));
@@ -114,6 +124,8 @@ Vector3 CameraTargetGroup::Center() const {
     return weights > 0.f ? sum / weights : OwnPosition();
 }
 
-float CameraTargetGroup::Radius() const { return RadiusAround(Center()); }
+float CameraTargetGroup::Radius() const {
+    return RadiusAround(Center());
+}
 
 } // namespace platform

@@ -1,5 +1,5 @@
-#include "core/SFXConst.h"
 #include "core/SoundManager.h"
+#include "core/SFXConst.h"
 #include "core/UserSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioDevice.h"
@@ -22,10 +22,10 @@ using namespace platform;
 namespace {
 
 // Every effect name the table can hand out, plus the music.
-const std::vector<std::string> ALL_CLIPS = {"punch-1", "punch-2", "punch-3", "punch-4",       "punch-5",
-                                            "punch-8", "punch-9", "hurt-1",  "hurt-2",        "hurt-3",
-                                            "hurt-4",  "hurt-5",  "impact-6", "impact-7",     "pistol-shot-1",
-                                            "pistol-shot-2",      "collect-04", "music-loop"};
+const std::vector<std::string> ALL_CLIPS = {
+    "punch-1",  "punch-2",  "punch-3",       "punch-4",       "punch-5",    "punch-8",
+    "punch-9",  "hurt-1",   "hurt-2",        "hurt-3",        "hurt-4",     "hurt-5",
+    "impact-6", "impact-7", "pistol-shot-1", "pistol-shot-2", "collect-04", "music-loop"};
 
 // A world with the recording audio device, settings in memory and a scratch clip folder
 // holding a short silent WAV for every name in ALL_CLIPS under "Sounds/".
@@ -37,7 +37,8 @@ protected:
                ("kb-sound-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
-        for (const std::string& name : ALL_CLIPS) WriteWav(root / "Sounds" / (name + ".wav"), 0.25);
+        for (const std::string& name : ALL_CLIPS)
+            WriteWav(root / "Sounds" / (name + ".wav"), 0.25);
         Audio::SetSearchRoots({root});
         Audio::UnloadClips();
         recorder = &RecordingAudioDevice::Install();
@@ -84,7 +85,8 @@ protected:
     // How many effect plays reached the device (the music loop not counted).
     int EffectPlays() const {
         int n = 0;
-        for (const AudioEvent& e : recorder->Plays()) n += e.loop ? 0 : 1;
+        for (const AudioEvent& e : recorder->Plays())
+            n += e.loop ? 0 : 1;
         return n;
     }
 
@@ -196,12 +198,14 @@ TEST_F(SoundManagerTest, EffectsRequestedInOneFrameOverlap) {
     for (const AudioEvent& e : plays)
         if (!e.loop) voices.push_back(e.voice);
     ASSERT_EQ(voices.size(), 3u);
-    for (int v : voices) EXPECT_TRUE(recorder->IsPlaying(v)) << "voice " << v;
+    for (int v : voices)
+        EXPECT_TRUE(recorder->IsPlaying(v)) << "voice " << v;
     EXPECT_EQ(std::set<int>(voices.begin(), voices.end()).size(), 3u);
     EXPECT_TRUE(sm->IsMusicPlaying()); // effects never cut the music
 
     recorder->AdvanceSeconds(0.3); // past the 0.25 s clips
-    for (int v : voices) EXPECT_FALSE(recorder->IsPlaying(v));
+    for (int v : voices)
+        EXPECT_FALSE(recorder->IsPlaying(v));
     EXPECT_TRUE(sm->IsMusicPlaying());
 }
 
@@ -244,7 +248,8 @@ TEST_F(SoundManagerTest, PunchVariantsAreRoughlyEvenlyDrawn) {
     Random::InitState(11);
     int ones = 0;
     const int reads = 2000;
-    for (int i = 0; i < reads; ++i) ones += SFXConst::PUNCH() == "punch-1" ? 1 : 0;
+    for (int i = 0; i < reads; ++i)
+        ones += SFXConst::PUNCH() == "punch-1" ? 1 : 0;
     // a fair pick lands within 5 standard deviations (about 112) of 1000
     EXPECT_NEAR(ones, reads / 2, 112);
 }

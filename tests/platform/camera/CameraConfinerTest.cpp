@@ -27,13 +27,13 @@ TEST_F(CameraConfinerTest, UnitSquareScaledToTheLevelClampsToItsOutline) {
         Vector3 in, out;
     };
     const Case cases[] = {
-        {{2, 1, 3}, {2, 1, 3}},      // centre: unchanged
+        {{2, 1, 3}, {2, 1, 3}},       // centre: unchanged
         {{6.5f, 0, 5}, {6.5f, 0, 5}}, // inside near a corner
-        {{7, 0, 6}, {7, 0, 6}},      // on the corner
-        {{10, 2, 3}, {7, 2, 3}},     // past the +X edge: straight back, height kept
-        {{-9, 0, 4}, {-3, 0, 4}},    // past the -X edge
-        {{3, -1, 20}, {3, -1, 6}},   // past the +Z edge
-        {{12, 0, -8}, {7, 0, 0}},    // beyond a corner: the corner
+        {{7, 0, 6}, {7, 0, 6}},       // on the corner
+        {{10, 2, 3}, {7, 2, 3}},      // past the +X edge: straight back, height kept
+        {{-9, 0, 4}, {-3, 0, 4}},     // past the -X edge
+        {{3, -1, 20}, {3, -1, 6}},    // past the +Z edge
+        {{12, 0, -8}, {7, 0, 0}},     // beyond a corner: the corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
@@ -58,7 +58,7 @@ TEST_F(CameraConfinerTest, ConcaveOutlineClampsIntoTheNearestArm) {
     confiner->SetShape({{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}});
     EXPECT_TRUE(confiner->Contains({1, 0, 3}));
     EXPECT_TRUE(confiner->Contains({3, 0, 1}));
-    EXPECT_FALSE(confiner->Contains({3, 0, 3.5f})); // in the notch
+    EXPECT_FALSE(confiner->Contains({3, 0, 3.5f}));            // in the notch
     ExpectNear(confiner->Confine({3, 0, 3.5f}), {2, 0, 3.5f}); // nearer the upright arm
     ExpectNear(confiner->Confine({3.5f, 0, 3}), {3.5f, 0, 2}); // nearer the flat arm
 }
@@ -66,12 +66,14 @@ TEST_F(CameraConfinerTest, ConcaveOutlineClampsIntoTheNearestArm) {
 TEST_F(CameraConfinerTest, HexagonalArenaKeepsFarPointsOnItsRim) {
     confiner->SetShape(CameraConfiner::RegularPolygon(6, 5));
     ASSERT_EQ(confiner->Shape().size(), 6u);
-    for (const Vector2& corner : confiner->WorldShape()) EXPECT_NEAR(glm::length(corner), 5.f, 1e-4f);
+    for (const Vector2& corner : confiner->WorldShape())
+        EXPECT_NEAR(glm::length(corner), 5.f, 1e-4f);
     // towards a corner (+X) the clamp lands on it; towards an edge middle (30°) at the apothem
     ExpectNear(confiner->Confine({50, 0, 0}), {5, 0, 0});
     float apothem = 5.f * std::cos(Mathf::PI / 6.f);
     float a = Mathf::PI / 6.f;
-    ExpectNear(confiner->Confine({40 * std::cos(a), 0, 40 * std::sin(a)}), {apothem * std::cos(a), 0, apothem * std::sin(a)});
+    ExpectNear(confiner->Confine({40 * std::cos(a), 0, 40 * std::sin(a)}),
+               {apothem * std::cos(a), 0, apothem * std::sin(a)});
 }
 
 TEST_F(CameraConfinerTest, ShapeWithTooFewPointsWarnsAndConfinesNothing) {

@@ -93,7 +93,8 @@ TEST_F(CameraRigTest, WritesAPoseThatLooksDownAtTheGroupCentre) {
     EXPECT_NEAR(forward.y, -std::sin(55.f * Mathf::Deg2Rad), 1e-4f);
     EXPECT_NEAR(forward.x, 0.f, 1e-4f);
     EXPECT_GT(forward.z, 0.f);
-    EXPECT_NEAR(glm::length(camera->Up() - Vec::ProjectOnPlane(camera->Up(), Axis::right)), 0.f, 1e-4f); // no roll
+    EXPECT_NEAR(glm::length(camera->Up() - Vec::ProjectOnPlane(camera->Up(), Axis::right)), 0.f,
+                1e-4f); // no roll
     // the first frame is a cut straight onto the group
     Vector3 center = group->Center();
     EXPECT_NEAR(glm::length(rig->LookAtPoint() - center), 0.f, 1e-4f);
@@ -121,7 +122,8 @@ TEST_P(CameraRigFraming, EveryMemberSphereIsInsideTheViewWithTheMargin) {
     const FramingCase& c = GetParam();
     rig->SetAspect(c.aspect);
     rig->SetYaw(c.yaw);
-    for (size_t i = 0; i < c.fighters.size(); ++i) AddFighter(c.fighters[i], i == 0 ? 1.0f : 0.8f, 1.0f);
+    for (size_t i = 0; i < c.fighters.size(); ++i)
+        AddFighter(c.fighters[i], i == 0 ? 1.0f : 0.8f, 1.0f);
     Step(); // the first pose is a cut
     float extent = ExtentOnView();
     const float fraction = rig->Settings().frameFraction;
@@ -132,7 +134,8 @@ TEST_P(CameraRigFraming, EveryMemberSphereIsInsideTheViewWithTheMargin) {
     }
 
     // still framed once the fighters have moved and the rig has caught up
-    for (const CameraTarget& t : group->Targets()) t.target->Translate({1.5f, 0.f, -2.f});
+    for (const CameraTarget& t : group->Targets())
+        t.target->Translate({1.5f, 0.f, -2.f});
     RunFor(5.f);
     EXPECT_LE(ExtentOnView(), fraction + 1e-3f);
 }
@@ -148,7 +151,9 @@ const FramingCase FRAMING_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CameraRigFraming, testing::ValuesIn(FRAMING_CASES),
-                         [](const testing::TestParamInfo<FramingCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FramingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CameraRigTest, PortraitNeedsMoreDistanceThanLandscapeForAWideGroup) {
     AddFighter({-10, 0, 0});
@@ -265,7 +270,8 @@ TEST_F(CameraRigTest, AFighterKnockedFarOffOrRemovedMovesTheCameraWithoutAJerk) 
             path.push_back(rig->GetTransform()->Position());
         }
         float whole = glm::length(path.back() - from), largest = 0.f;
-        for (size_t i = 1; i < path.size(); ++i) largest = std::max(largest, glm::length(path[i] - path[i - 1]));
+        for (size_t i = 1; i < path.size(); ++i)
+            largest = std::max(largest, glm::length(path[i] - path[i - 1]));
         return whole > 0.f ? largest / whole : 1.f;
     };
     flier->SetPosition({20, 0, 6});

@@ -48,7 +48,8 @@ TEST_F(CameraTargetGroupTest, BoxSphereAndCentresOfWeightedMembers) {
     group->SetCenterMode(GroupCenterMode::WeightedAverage);
     Vector3 average(0.8f / 1.8f, 0.f, 1.6f / 1.8f);
     ExpectNear(group->Center(), average);
-    float expected = std::max(glm::length(Vector3(-4, 0, 0) - average), glm::length(Vector3(6, 0, 2) - average)) + 1.f;
+    float expected =
+        std::max(glm::length(Vector3(-4, 0, 0) - average), glm::length(Vector3(6, 0, 2) - average)) + 1.f;
     EXPECT_NEAR(group->Radius(), expected, 1e-4f);
 }
 
