@@ -246,3 +246,61 @@ TEST_F(UiGlTest, NewCharactersRebuildTheAtlasAndTheTextureFollows) {
     p = Draw();
     EXPECT_TRUE(Near(p.At(270, 700), Color::white));
 }
+
+TEST_F(UiGlTest, SpritesDrawTheirTextureTintedByTheImageColour) {
+    // a 2x2 magenta texture stands in for a sprite sheet
+    const uint8_t magenta[16] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+    renderer->SetSpriteResolver([&](const std::string& id) -> std::optional<UiSprite> {
+        if (id != "Icons/gem") return std::nullopt;
+        return UiSprite{reinterpret_cast<void*>(static_cast<intptr_t>(texture))};
+    });
+
+    UiImage* gem = AddImage(canvas->GetGameObject(), "Gem", {300, 300}, {200, 200});
+    gem->SetSprite("Icons/gem");
+    UiImage* tinted = AddImage(canvas->GetGameObject(), "Tinted", {700, 300}, {200, 200});
+    tinted->SetSprite("Icons/gem");
+    tinted->SetColor(Color(0.5f, 0.5f, 0.5f));
+    UiImage* unknown = AddImage(canvas->GetGameObject(), "Unknown", {300, 700}, {200, 200});
+    unknown->SetSprite("Icons/missing");
+    unknown->SetColor(Color::green);
+
+    UiPixels p = Draw();
+    EXPECT_TRUE(Near(p.At(150, 150), Color(1, 0, 1)));
+    EXPECT_TRUE(Near(p.At(350, 150), Color(0.5f, 0, 0.5f)));
+    EXPECT_TRUE(Near(p.At(150, 350), Color::green)) << "an unknown sprite draws the colour alone";
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(UiGlTest, AFieldBeingEditedShowsItsCaret) {
+    // a field at screen 120..420 x 270..330 with an empty label
+    UiImage* box = AddImage(canvas->GetGameObject(), "Name", {540, 600}, {600, 120});
+    box->SetColor(Color::white);
+    auto* field = box->GetGameObject()->AddComponent<InputField>();
+    GameObject* label = box->GetGameObject()->AddChild("Text");
+    label->AddComponent<RectTransform>()->Stretch();
+    auto* text = label->AddComponent<Text>();
+    text->SetColor(Color::black);
+    field->SetTextComponent(text);
+
+    auto dark = [](const UiPixels& p) {
+        int n = 0;
+        for (int y = 270; y < 330; ++y)
+            for (int x = 120; x < 420; ++x)
+                n += p.At(x, y).r < 0.5f ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(dark(Draw()), 0);
+    Events().SetSelected(field);
+    Events().Submit();
+    ASSERT_TRUE(field->IsEditing());
+    // world time is 0: the caret is in the visible half of its blink
+    int caret = dark(Draw());
+    EXPECT_GT(caret, 15) << "a line the height of the text";
+    EXPECT_LT(caret, 200) << "a thin line, not a block";
+}

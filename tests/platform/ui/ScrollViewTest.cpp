@@ -149,3 +149,37 @@ TEST_F(ScrollViewTest, RowsOutsideTheViewportDoNotCatchThePointer) {
     Tap({150, (1075.f - 600.f) / 2});            // where the row is now, inside the viewport
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(UiTestWorld, AHorizontalListScrollsSidewaysAndReportsItsPosition) {
+    Canvas* canvas = MakeCanvas();
+    // a 1000-unit strip showing a 3000-unit row of outfits, anchored to its left
+    RectTransform* viewport =
+        AddBox(canvas->GetGameObject(), "Strip", {0, 0}, {0, 0}, {40, 500}, {1000, 300});
+    viewport->GetGameObject()->AddComponent<UiImage>();
+    RectTransform* content = AddBox(viewport->GetGameObject(), "Row", {0, 0}, {0, 0}, {0, 0}, {3000, 300});
+    auto* scroll = viewport->GetGameObject()->AddComponent<ScrollView>();
+    scroll->SetContent(content);
+    scroll->SetHorizontal(true);
+    scroll->SetVertical(false);
+    std::vector<Vector2> reported;
+    scroll->OnValueChanged().AddListener([&](Vector2 v) { reported.push_back(v); });
+    Step();
+
+    EXPECT_FLOAT_EQ(scroll->HorizontalNormalizedPosition(), 0.f);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.f) << "nothing to scroll up or down";
+    scroll->SetHorizontalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().x, -1000.f);
+
+    // the drag begins at the 10-pixel threshold; 500 pixels (scale 1) further left show 500
+    // more units: 1500 of the 2000 hidden
+    Events().PointerDown({600, 650});
+    Events().PointerMove({590, 650});
+    Events().PointerMove({90, 660});
+    Step();
+    Events().PointerUp({90, 660});
+    scroll->StopMovement();
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().x, -1500.f);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0.f);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_FLOAT_EQ(reported.back().x, 0.75f);
+}
