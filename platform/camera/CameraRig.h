@@ -3,8 +3,9 @@
 // yaw, picks the distance at which every weighted member's sphere fits inside a share of the
 // view (for the current aspect ratio, so portrait and landscape both work), keeps the look-at
 // point inside a confiner, smooths both the look-at point and the distance, and writes its
-// pose to the Transform of its own object in LateUpdate. A renderer camera on the same object
-// reads that Transform and copies FieldOfView().
+// pose to the Transform of its own object in LateUpdate. It moves in game time, so slow motion
+// slows it and a paused game holds it. A renderer camera on the same object reads that
+// Transform and copies FieldOfView().
 
 #include "platform/camera/CameraConfiner.h"
 #include "platform/camera/CameraTargetGroup.h"
