@@ -18,6 +18,7 @@ namespace platform {
 class InputField final : public Selectable {
     PLATFORM_COMPONENT(InputField)
 
+    /// The text, UTF-8.
     const std::string& GetText() const { return text_; }
     /// Sets the text (cut to the maximum length); value-changed callbacks run when it changes.
     void SetText(std::string text);

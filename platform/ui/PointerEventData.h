@@ -7,7 +7,9 @@ namespace platform {
 
 /// One pointer event; positions are screen pixels, y down.
 struct PointerEventData {
+    /// The mouse (-1 from the SDL adapter) or a finger id.
     int pointerId = 0;
+    /// Where the pointer is now.
     Vector2 position{0};
     /// Movement since the previous event of this pointer.
     Vector2 delta{0};

@@ -9,6 +9,7 @@ namespace platform {
 
 class PointerHandler {
 public:
+    /// Handlers are deleted through their components.
     virtual ~PointerHandler() = default;
     /// True when the handler takes down, up and click.
     virtual bool WantsPress() const { return false; }

@@ -17,8 +17,11 @@ class Canvas;
 /// Where a rectangle lies on the canvas: its unscaled rectangle and the mapping
 /// (canvas = offset + scale * local) that the scales of it and its ancestors apply.
 struct RectLayout {
+    /// The rectangle before scales, in canvas units.
     Rect rect;
+    /// Translation of the mapping to canvas units.
     Vector2 offset{0};
+    /// Scale of the mapping to canvas units.
     Vector2 scale{1};
     /// The rectangle after the scales, in canvas units.
     Rect Scaled() const { return Rect::MinMax(offset + scale * rect.Min(), offset + scale * rect.Max()); }
@@ -27,8 +30,10 @@ struct RectLayout {
 class RectTransform final : public Component {
     PLATFORM_COMPONENT(RectTransform)
 
+    /// The anchor of the top-left corner, 0..1 of the parent.
     Vector2 AnchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vector2 v) { anchorMin_ = v; }
+    /// The anchor of the bottom-right corner, 0..1 of the parent.
     Vector2 AnchorMax() const { return anchorMax_; }
     void SetAnchorMax(Vector2 v) { anchorMax_ = v; }
     /// Sets both anchors.
@@ -36,6 +41,7 @@ class RectTransform final : public Component {
         anchorMin_ = min;
         anchorMax_ = max;
     }
+    /// The point (0..1 of the own rectangle) placed at the anchored position; scales act around it.
     Vector2 Pivot() const { return pivot_; }
     void SetPivot(Vector2 v) { pivot_ = v; }
     /// Offset of the pivot from the anchor point, in reference pixels.

@@ -9,8 +9,11 @@ namespace platform {
 
 /// A stretch of text drawn in one style.
 struct TextRun {
+    /// The characters, UTF-8.
     std::string text;
+    /// Drawn in the bold face.
     bool bold = false;
+    /// Same text and style.
     bool operator==(const TextRun&) const = default;
 };
 

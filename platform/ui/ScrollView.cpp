@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -13,6 +14,14 @@ namespace {
 // below this speed (reference pixels per second) coasting stops
 constexpr float REST_SPEED = 1.f;
 } // namespace
+
+void ScrollView::SetContent(RectTransform* content) {
+    content_ = content;
+    RectTransform* viewport = Viewport();
+    if (content && viewport && content->GetGameObject()->Parent() != viewport->GetGameObject())
+        Log::Warning("UI: scroll view '" + GetGameObject()->Name() + "' has content '" +
+                     content->GetGameObject()->Name() + "' that is not a child of its viewport");
+}
 
 RectTransform* ScrollView::Viewport() const {
     if (RectTransform* v = viewport_.Get()) return v;

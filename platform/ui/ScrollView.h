@@ -18,14 +18,17 @@ namespace platform {
 class ScrollView final : public Component, public PointerHandler {
     PLATFORM_COMPONENT(ScrollView)
 
-    /// The moving rectangle; it should be a child of the viewport.
+    /// The moving rectangle; it must be a child of the viewport (logged otherwise, and the
+    /// bounds are then measured as if it were).
     RectTransform* Content() const { return content_.Get(); }
-    void SetContent(RectTransform* content) { content_ = content; }
+    void SetContent(RectTransform* content);
     /// The visible window (default: the scroll view's own rectangle).
     RectTransform* Viewport() const;
     void SetViewport(RectTransform* viewport) { viewport_ = viewport; }
+    /// Whether the content moves sideways.
     bool Horizontal() const { return horizontal_; }
     void SetHorizontal(bool h) { horizontal_ = h; }
+    /// Whether the content moves up and down.
     bool Vertical() const { return vertical_; }
     void SetVertical(bool v) { vertical_ = v; }
     /// When true, the content keeps moving after a drag.

@@ -26,10 +26,13 @@ public:
     /// Tints of the target graphic by state.
     Color NormalTint() const { return normalTint_; }
     void SetNormalTint(const Color& c) { normalTint_ = c; }
+    /// Tint while held down.
     Color PressedTint() const { return pressedTint_; }
     void SetPressedTint(const Color& c) { pressedTint_ = c; }
+    /// Tint while focused.
     Color SelectedTint() const { return selectedTint_; }
     void SetSelectedTint(const Color& c) { selectedTint_ = c; }
+    /// Tint while not interactable.
     Color DisabledTint() const { return disabledTint_; }
     void SetDisabledTint(const Color& c) { disabledTint_ = c; }
 

@@ -16,18 +16,22 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 class Slider final : public Selectable {
     PLATFORM_COMPONENT(Slider)
 
+    /// The current value, within the range.
     float Value() const { return value_; }
     /// Sets the value (clamped, rounded for whole numbers); callbacks run when it changes.
     void SetValue(float v);
     /// Sets the value without running the callbacks.
     void SetValueWithoutNotify(float v);
+    /// The value at the start of the track.
     float MinValue() const { return minValue_; }
+    /// The value at the end of the track.
     float MaxValue() const { return maxValue_; }
     /// Sets the range; a maximum under the minimum is logged and swapped. The value is re-clamped.
     void SetRange(float minValue, float maxValue);
     /// Restricts the value to whole numbers.
     bool WholeNumbers() const { return wholeNumbers_; }
     void SetWholeNumbers(bool w);
+    /// Which way the value grows.
     SliderDirection Direction() const { return direction_; }
     void SetDirection(SliderDirection d) { direction_ = d; }
     /// The value as 0..1 of the range.

@@ -20,12 +20,14 @@ class Text final : public Graphic {
     /// Creates a label with no text.
     Text() { SetRaycastTarget(false); }
 
+    /// The label, UTF-8, with its tags.
     const std::string& GetText() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
     /// Font size in reference pixels.
     float FontSize() const { return fontSize_; }
     /// Sets the font size; values under 1 are logged and clamped to 1.
     void SetFontSize(float size);
+    /// Where the text block sits in the rectangle.
     TextAlignment Alignment() const { return alignment_; }
     void SetAlignment(TextAlignment a) { alignment_ = a; }
     /// The alignment as fractions of the free space (0 left/top, 0.5 centre, 1 right/bottom).
@@ -42,6 +44,7 @@ class Text final : public Graphic {
     /// A drop shadow behind the glyphs (labels on buttons, name tags).
     bool Shadow() const { return shadow_; }
     void SetShadow(bool s) { shadow_ = s; }
+    /// Colour of the drop shadow (its alpha is multiplied by the label's).
     Color ShadowColor() const { return shadowColor_; }
     void SetShadowColor(const Color& c) { shadowColor_ = c; }
     /// Shadow offset in reference pixels (y down).

@@ -15,14 +15,19 @@ namespace platform {
 
 /// Part of a line in one style, at x from the line's start.
 struct TextPiece {
+    /// The characters, UTF-8.
     std::string text;
+    /// Drawn in the bold face.
     bool bold = false;
+    /// Offset from the line's start in pixels.
     float x = 0;
+    /// Width in pixels.
     float width = 0;
 };
 
 /// One line of laid-out text.
 struct TextLine {
+    /// The styled parts, left to right.
     std::vector<TextPiece> pieces;
     float width = 0;
     /// The line's text without styles.

@@ -11,6 +11,7 @@ namespace platform {
 class Toggle final : public Selectable {
     PLATFORM_COMPONENT(Toggle)
 
+    /// The switch state.
     bool IsOn() const { return isOn_; }
     /// Sets the state; the value-changed callbacks run when it changes.
     void SetIsOn(bool on);

@@ -11,10 +11,14 @@ namespace platform {
 /// (a copy made by Instantiate starts with none), so a callback never points into a template.
 template <class... Args> class UiEvent {
 public:
+    /// One callback.
     using Listener = std::function<void(Args...)>;
 
+    /// An event with no listeners.
     UiEvent() = default;
+    /// A copy starts with no listeners.
     UiEvent(const UiEvent&) {}
+    /// Assigning keeps this event's own listeners.
     UiEvent& operator=(const UiEvent&) { return *this; }
 
     /// Adds a callback; returns an id for RemoveListener.

@@ -19,8 +19,11 @@ namespace platform {
 
 /// Where the fonts come from and how big their glyphs are baked.
 struct UiFontSettings {
+    /// The Latin face.
     std::string regularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// The bold Latin face.
     std::string boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// The face merged into both for Chinese characters.
     std::string chinesePath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     /// Glyph height in texture pixels; labels of other sizes scale these glyphs.
     float bakePixelSize = 64;
@@ -56,6 +59,7 @@ public:
 
     /// The regular and bold fonts (null before the first build).
     ImFont* Regular() const { return regular_; }
+    /// The bold font (the regular one when the bold face is missing).
     ImFont* Bold() const { return bold_ ? bold_ : regular_; }
     /// The Dear ImGui atlas itself, for the drawing back end.
     ImFontAtlas& Atlas() const { return *atlas_; }

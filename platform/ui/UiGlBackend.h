@@ -18,7 +18,9 @@ class UiRenderer;
 
 /// RGBA pixels read from the framebuffer, top row first.
 struct UiPixels {
+    /// Size in pixels.
     int width = 0, height = 0;
+    /// Four bytes per pixel, rows top first.
     std::vector<uint8_t> rgba;
     /// The pixel at x, y from the top-left; transparent black outside.
     Color At(int x, int y) const;
@@ -29,6 +31,7 @@ public:
     /// Sets up the back end for a renderer's fonts; needs a current GL 3.3 context. When
     /// there is none, IsReady stays false and Render does nothing.
     explicit UiGlBackend(UiRenderer& renderer);
+    /// Releases the GL objects and the ImGui context.
     ~UiGlBackend();
     UiGlBackend(const UiGlBackend&) = delete;
     UiGlBackend& operator=(const UiGlBackend&) = delete;

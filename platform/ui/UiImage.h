@@ -37,6 +37,7 @@ class UiImage final : public Graphic {
     bool Pressed() const { return pressed_; }
     void SetPressed(bool p) { pressed_ = p; }
 
+    /// How a partial fill uncovers the image.
     FillMethod GetFillMethod() const { return fillMethod_; }
     void SetFillMethod(FillMethod m) { fillMethod_ = m; }
     /// Uncovered part, 0..1 (clamped).

@@ -24,8 +24,11 @@ class UiImage;
 
 /// Where a sprite lies in a texture of the drawing back end.
 struct UiSprite {
+    /// The back end's texture (a GL texture name for UiGlBackend).
     void* texture = nullptr;
+    /// Texture coordinates of the top-left corner.
     Vector2 uvMin{0, 0};
+    /// Texture coordinates of the bottom-right corner.
     Vector2 uvMax{1, 1};
 };
 
@@ -52,9 +55,11 @@ public:
     void BuildDrawData(Vector2 screenSize);
     /// The draw data of the last BuildDrawData (empty before it).
     ImDrawData* DrawData();
-    /// Vertices and indices of the last BuildDrawData, and images and texts drawn.
+    /// Vertices of the last BuildDrawData.
     int VertexCount() const;
+    /// Indices of the last BuildDrawData.
     int IndexCount() const;
+    /// Images and texts drawn by the last BuildDrawData.
     int GraphicsDrawn() const { return graphicsDrawn_; }
 
 private:

@@ -91,6 +91,18 @@ TEST_F(UiDrawListTest, CanvasesBecomeOneDrawListAndInvisibleBranchesAreSkipped) 
     EXPECT_EQ(renderer.Fonts().Revision(), 1) << "no rebuild without new characters";
 }
 
+TEST_F(UiDrawListTest, WithoutAGlContextTheBackEndLogsAndDrawsNothing) {
+    if (!FontsInstalled()) GTEST_SKIP() << "fonts are not installed";
+    ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    LogCapture log;
+    UiRenderer renderer;
+    UiGlBackend backend(renderer);
+    EXPECT_FALSE(backend.IsReady());
+    EXPECT_EQ(log.Count(LogLevel::Error, "UI: no OpenGL context is current"), 1);
+    backend.Render({540, 960});
+    EXPECT_EQ(backend.ReadPixels(0, 0, 10, 10, 960).rgba.size(), 0u);
+}
+
 // An off-screen OpenGL 3.3 context for the whole suite.
 class UiGlTest : public UiTestWorld {
 protected:

@@ -183,3 +183,15 @@ TEST_F(UiTestWorld, AHorizontalListScrollsSidewaysAndReportsItsPosition) {
     ASSERT_FALSE(reported.empty());
     EXPECT_FLOAT_EQ(reported.back().x, 0.75f);
 }
+
+TEST_F(UiTestWorld, ContentOutsideTheViewportIsLogged) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* viewport = AddBox(canvas->GetGameObject(), "List", {0, 0}, {0, 0}, {0, 0}, {600, 800});
+    RectTransform* stray = AddBox(canvas->GetGameObject(), "Stray", {0, 0}, {0, 0}, {0, 0}, {600, 2000});
+    auto* scroll = viewport->GetGameObject()->AddComponent<ScrollView>();
+    LogCapture log;
+    scroll->SetContent(stray);
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "UI: scroll view 'List' has content 'Stray' that is not a child of its viewport"),
+              1);
+}
