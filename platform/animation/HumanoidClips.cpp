@@ -159,7 +159,7 @@ Pose Stance(float bounce) {
     p[B::Spine] = {6, 8, 0};
     p[B::Chest] = {4 * bounce, 6, 0};
     p[B::Head] = {-4, -12, 0};
-    p.hipsOffset = {0, -0.06f - 0.02f * bounce, 0};
+    p.hipsOffset = {0, -0.035f - 0.02f * bounce, 0};
     return p;
 }
 
@@ -271,7 +271,7 @@ std::shared_ptr<AnimationClip> HumanoidClips::Crouch() {
         Guard(p);
         p[B::Spine] = {22 + 2 * std::sin(phase), 0, 0};
         p[B::Head] = {-18, 0, 0};
-        p.hipsOffset = {0, -0.32f + 0.01f * std::sin(phase), 0};
+        p.hipsOffset = {0, -0.40f + 0.01f * std::sin(phase), 0}; // feet stay on the floor
         return p;
     });
 }
@@ -345,8 +345,11 @@ std::shared_ptr<AnimationClip> HumanoidClips::GetUpFromFront() {
     // lying face down: the hips tip forward a quarter turn and drop near the ground
     Pose lying;
     lying[B::Hips] = {90, 0, 0};
-    lying[B::LeftUpperArm] = {-80, 0, -15};
-    lying[B::RightUpperArm] = {-80, 0, 15};
+    // arms out to the sides with the hands turned under, flat enough to stay above the floor
+    lying[B::LeftUpperArm] = {0, 0, -30};
+    lying[B::RightUpperArm] = {0, 0, 30};
+    lying[B::LeftLowerArm] = {-30, 0, 0};
+    lying[B::RightLowerArm] = {-30, 0, 0};
     lying[B::Head] = {-30, 0, 0};
     lying.hipsOffset = {0, -0.72f, 0};
     Pose kneel;
@@ -364,7 +367,7 @@ std::shared_ptr<AnimationClip> HumanoidClips::GetUpFromFront() {
     BentLegs(squat, 70);
     squat[B::Spine] = {15, 0, 0};
     Guard(squat);
-    squat.hipsOffset = {0, -0.3f, 0};
+    squat.hipsOffset = {0, -0.45f, 0};
     Pose stand;
     Guard(stand);
     return Poses("GetUpFromFront", 1.2f, false, Keys::FullBody,
@@ -378,21 +381,23 @@ std::shared_ptr<AnimationClip> HumanoidClips::GetUpFromBack() {
     lying[B::LeftUpperArm] = {0, 0, -30};
     lying[B::RightUpperArm] = {0, 0, 30};
     lying.hipsOffset = {0, -0.72f, 0};
-    Pose sit;
-    sit[B::LeftUpperLeg] = {-85, 0, -6};
-    sit[B::RightUpperLeg] = {-85, 0, 6};
-    sit[B::LeftLowerLeg] = {20, 0, 0};
-    sit[B::RightLowerLeg] = {20, 0, 0};
+    Pose sit; // sitting with the knees up and the feet on the floor
+    sit[B::LeftUpperLeg] = {-120, 0, -6};
+    sit[B::RightUpperLeg] = {-120, 0, 6};
+    sit[B::LeftLowerLeg] = {80, 0, 0};
+    sit[B::RightLowerLeg] = {80, 0, 0};
+    sit[B::LeftFoot] = {40, 0, 0};
+    sit[B::RightFoot] = {40, 0, 0};
     sit[B::LeftUpperArm] = {35, 0, -15};
     sit[B::RightUpperArm] = {35, 0, 15};
     sit[B::Spine] = {10, 0, 0};
-    sit.hipsOffset = {0, -0.78f, 0};
+    sit.hipsOffset = {0, -0.74f, 0};
     Pose squat;
     squat[B::Hips] = {20, 0, 0};
     BentLegs(squat, 70);
     squat[B::Spine] = {15, 0, 0};
     Guard(squat);
-    squat.hipsOffset = {0, -0.3f, 0};
+    squat.hipsOffset = {0, -0.45f, 0};
     Pose stand;
     Guard(stand);
     return Poses("GetUpFromBack", 1.2f, false, Keys::FullBody,
