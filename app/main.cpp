@@ -2,11 +2,13 @@
 
 #include "Version.h"
 #include "app/DataDir.h"
+#include "app/GameApp.h"
 #include "app/PrefsCommand.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <regex>
 
 int main(int argc, char** argv) {
     CLI::App app{"Knockabout, a casual 3D arena brawler", "knockabout"};
@@ -14,6 +16,13 @@ int main(int argc, char** argv) {
     std::string dataDir;
     app.add_option("--data-dir", dataDir,
                    "Folder for the player's saved data (default: $XDG_DATA_HOME/knockabout)");
+    GameOptions game;
+    std::string size;
+    app.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
+    app.add_flag("--fullscreen", game.fullscreen, "Start in fullscreen (F11 or Alt+Enter switches)");
+    app.add_option("--scene", game.scene, "Start in this screen (Home, Settings, Gameplay, ...)");
+    app.add_option("--frames", game.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", game.screenshot, "Write a PNG of the last frame to this file");
     PrefsCommand prefs(app);
 
     try {
@@ -25,6 +34,16 @@ int main(int argc, char** argv) {
 
     if (prefs.Chosen()) return prefs.Run(ResolveDataDir(dataDir), std::cout, std::cerr);
 
-    std::cout << "knockabout: the game window is not built yet (try `knockabout prefs list`)\n";
-    return 0;
+    if (!size.empty()) {
+        std::smatch m;
+        if (!std::regex_match(size, m, std::regex(R"((\d{1,5})x(\d{1,5}))")) || std::stoi(m[1]) < 1 ||
+            std::stoi(m[2]) < 1) {
+            std::cerr << "knockabout: --size wants WIDTHxHEIGHT, such as 540x960\n";
+            return PrefsCommand::USAGE_ERROR;
+        }
+        game.width = std::stoi(m[1]);
+        game.height = std::stoi(m[2]);
+    }
+    game.dataDir = ResolveDataDir(dataDir);
+    return RunGame(game);
 }

@@ -1,4 +1,10 @@
 #pragma once
+
+#include <string>
+
+namespace platform {
+class World;
+}
 // Builders of the game's templates and scenes. Each builder reads its numbers and colours from
 // assets/ where they are data, and assembles objects and components in code.
 
@@ -7,3 +13,9 @@ void RegisterTemplates();
 
 /// Registers the "LoadingPanel" overlay template.
 void RegisterLoadingPanelTemplate();
+
+/// Registers a scene for every screen.
+void RegisterScenes();
+/// Loads the start-up scene, then the named screen over it (the home screen when empty);
+/// false (and logged) for an unknown name.
+bool StartScenes(platform::World& world, const std::string& first);

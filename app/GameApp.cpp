@@ -1,0 +1,154 @@
+#include "app/GameApp.h"
+
+#include "app/GameEvents.h"
+#include "content/Content.h"
+#include "core/GameLayers.h"
+#include "core/SceneMaster.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/store/Store.h"
+#include "platform/store/StoreSystem.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiGlBackend.h"
+#include "platform/ui/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+// The background behind screens that draw no 3D world: the sky colour of the menus.
+constexpr Color MENU_BACKGROUND = Color::Hex(0x2b3a67);
+
+bool HasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+int RunFrames(platform::Window& window, const GameOptions& options);
+
+// Screens are designed upright; on a wider screen they scale to fit the height instead of the
+// width, so nothing falls off the bottom in landscape.
+void FitCanvases(Vector2 screen) {
+    for (Canvas* canvas : Canvas::RootCanvases()) {
+        Vector2 reference = canvas->ReferenceResolution();
+        bool wider = screen.x * reference.y > reference.x * screen.y;
+        canvas->SetMatchWidthOrHeight(wider ? 1.f : 0.f);
+        canvas->SetScreenSize(screen);
+    }
+}
+
+} // namespace
+
+int RunGame(const GameOptions& options) {
+    if (!HasDisplay()) {
+        std::cerr << "knockabout: no display found; to run without one set SDL_VIDEODRIVER=offscreen\n";
+        return 1;
+    }
+
+    // Saves first: everything after this may read the player's data.
+    Application::SetPersistentDataPath(options.dataDir.string());
+    Store::Open(options.dataDir / "prefs.db");
+
+    Window window;
+    WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fullscreen = options.fullscreen;
+    if (!window.Open(settings)) {
+        std::cerr << "knockabout: cannot open a window: " << window.Error() << "\n";
+        Store::Close();
+        return 1;
+    }
+    int code = RunFrames(window, options);
+    Store::Close();
+    Audio::Close();
+    window.Close();
+    return code;
+}
+
+namespace {
+
+int RunFrames(Window& window, const GameOptions& options) {
+    // Everything holding GL objects lives in here, so it goes before the window's context.
+    GlRenderer renderer(window);
+    if (!renderer.Initialize()) {
+        std::cerr << "knockabout: the graphics driver refused: " << renderer.Error() << "\n";
+        return 1;
+    }
+    UiRenderer uiRenderer;
+    UiGlBackend uiBackend(uiRenderer);
+    Audio::Open();
+
+    {
+        World world;
+        world.GetSystem<StoreSystem>();
+        world.GetSystem<TweenSystem>();
+        world.GetSystem<UiEventSystem>();
+        InputSystem& input = world.GetSystem<InputSystem>();
+        world.GetSystem<RenderSystem>().SetRenderer(&renderer);
+
+        GameLayers::Register();
+        RegisterTemplates();
+        RegisterScenes();
+        if (!StartScenes(world, options.scene)) {
+            std::cerr << "knockabout: no scene named '" << options.scene << "'\n";
+            return 2;
+        }
+
+        GameEvents events(window, input);
+        int frame = 0;
+        while (!Application::IsQuitRequested()) {
+            double frameStart = SystemClock().Now();
+            events.Pump();
+            Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+            FitCanvases(screen);
+            world.GetSystem<UiEventSystem>().SetScreenSize(screen);
+            world.Step();
+
+            // The world, then the UI over it.
+            glm::ivec2 drawable = window.DrawableSize();
+            glViewport(0, 0, drawable.x, drawable.y);
+            glClearColor(MENU_BACKGROUND.r, MENU_BACKGROUND.g, MENU_BACKGROUND.b, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            world.GetSystem<RenderSystem>().Render();
+            FitCanvases(Vector2(drawable));
+            uiRenderer.BuildDrawData(Vector2(drawable));
+            uiBackend.Render(Vector2(drawable));
+
+            ++frame;
+            bool last = options.frames > 0 && frame >= options.frames;
+            if (last && !options.screenshot.empty()) {
+                if (window.SaveScreenshotPng(options.screenshot))
+                    Log::Info("APP: screenshot written to " + options.screenshot);
+            }
+            window.SwapBuffers();
+            if (last) Application::Quit();
+
+            // Pace to the target frame rate when the display does not.
+            int fps = Application::TargetFrameRate();
+            if (fps > 0 && !window.VSync()) {
+                double left = 1.0 / fps - (SystemClock().Now() - frameStart);
+                if (left > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+            }
+        }
+        world.Quit();
+    }
+    return 0;
+}
+
+} // namespace

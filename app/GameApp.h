@@ -1,0 +1,23 @@
+#pragma once
+// GameApp: the game in a window. Opens the window, the renderer, the UI drawing and audio,
+// builds the world with its systems, loads the start-up scenes and runs frames until the player
+// quits (or a frame count is reached), then saves and closes everything.
+
+#include <filesystem>
+#include <string>
+
+struct GameOptions {
+    std::filesystem::path dataDir;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    /// Scene to start in (empty: the home screen).
+    std::string scene;
+    /// Quit after this many frames (0: run until the window closes).
+    int frames = 0;
+    /// Write a PNG of the last frame here (empty: none).
+    std::string screenshot;
+};
+
+/// Runs the game; returns the process exit code (1 when no window can open).
+int RunGame(const GameOptions& options);

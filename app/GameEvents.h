@@ -1,0 +1,31 @@
+#pragma once
+// GameEvents: the window's event pump. Window events become quit, pause/resume and resizes;
+// mouse, touch, typed text and menu keys go to the UI; keys and gamepads go to the input
+// actions; F11 and Alt+Enter switch fullscreen.
+
+#include <map>
+
+namespace platform {
+class Window;
+class InputSystem;
+} // namespace platform
+
+class GameEvents {
+public:
+    GameEvents(platform::Window& window, platform::InputSystem& input);
+    ~GameEvents();
+    GameEvents(const GameEvents&) = delete;
+    GameEvents& operator=(const GameEvents&) = delete;
+
+    /// Handles every pending event.
+    void Pump();
+
+private:
+    void Handle(const void* sdlEvent);
+    int FingerId(long long touchFinger, bool down);
+
+    platform::Window& window_;
+    platform::InputSystem& input_;
+    std::map<long long, int> fingers_;
+    int textListener_ = 0;
+};
