@@ -19,7 +19,25 @@ struct Pose {
     std::array<Vector3, HumanoidBones::COUNT> euler{};
     Vector3 hipsOffset{0};
     Vector3& operator[](B bone) { return euler[static_cast<int>(bone)]; }
+    const Vector3& operator[](B bone) const { return euler[static_cast<int>(bone)]; }
 };
+
+// Ankle of one leg relative to the hips joint, in the root's frame, for a pose.
+Vector3 Ankle(const Pose& p, B upper, B lower, B foot) {
+    Vector3 inThigh = HumanoidBones::RestOffset(lower) + Quat::Euler(p[lower]) * HumanoidBones::RestOffset(foot);
+    Vector3 inHips = HumanoidBones::RestOffset(upper) + Quat::Euler(p[upper]) * inThigh;
+    return Quat::Euler(p[B::Hips]) * inHips;
+}
+
+// Lowers (or raises) the hips so that the lower ankle stands where it does at rest: the
+// supporting foot stays on the floor whatever the legs do, and the body bobs by itself.
+void PlantFeet(Pose& p) {
+    float rest = HumanoidBones::RestOffset(B::LeftUpperLeg).y + HumanoidBones::RestOffset(B::LeftLowerLeg).y +
+                 HumanoidBones::RestOffset(B::LeftFoot).y;
+    float lowest = std::min(Ankle(p, B::LeftUpperLeg, B::LeftLowerLeg, B::LeftFoot).y,
+                            Ankle(p, B::RightUpperLeg, B::RightLowerLeg, B::RightFoot).y);
+    p.hipsOffset.y = rest - lowest;
+}
 
 // Which bones a clip keys: everything, or the upper body only (so leg layers stay free).
 enum class Keys { FullBody, UpperBody };
@@ -74,7 +92,7 @@ void BentLegs(Pose& p, float bendDeg) {
 }
 
 struct GaitSettings {
-    float legSwingDeg, kneeDeg, armSwingDeg, elbowDeg, leanDeg, bobUnits, twistDeg;
+    float legSwingDeg, kneeDeg, armSwingDeg, elbowDeg, leanDeg, twistDeg;
 };
 
 // One step cycle: the left leg forward while sin(phase) > 0, the right arm with it.
@@ -96,12 +114,12 @@ Pose Gait(float phase, const GaitSettings& g) {
     p[B::Spine] = {g.leanDeg, -g.twistDeg * s, 0};
     p[B::Chest] = {g.leanDeg * 0.3f, -g.twistDeg * 0.5f * s, 0};
     // lowest when the feet are apart, twice per cycle
-    p.hipsOffset = {0, g.bobUnits * std::cos(2 * phase) - g.bobUnits, 0};
+    PlantFeet(p);
     return p;
 }
 
-constexpr GaitSettings WALK{25, 40, 22, 20, 4, 0.025f, 6};
-constexpr GaitSettings RUN{42, 85, 40, 80, 14, 0.05f, 10};
+constexpr GaitSettings WALK{25, 40, 22, 20, 4, 6};
+constexpr GaitSettings RUN{42, 85, 40, 80, 14, 10};
 
 Pose SideStep(float phase, float side) {
     Pose p;
@@ -112,7 +130,8 @@ Pose SideStep(float phase, float side) {
     p[B::RightLowerLeg] = {10 + 15 * std::max(0.f, -std::cos(phase)), 0, 0};
     Guard(p);
     p[B::Spine] = {4, 0, -5 * side};
-    p.hipsOffset = {0.03f * side * std::sin(phase), -0.03f * spread, 0};
+    PlantFeet(p);
+    p.hipsOffset.x = 0.03f * side * std::sin(phase);
     return p;
 }
 
@@ -159,7 +178,7 @@ Pose Stance(float bounce) {
     p[B::Spine] = {6, 8, 0};
     p[B::Chest] = {4 * bounce, 6, 0};
     p[B::Head] = {-4, -12, 0};
-    p.hipsOffset = {0, -0.035f - 0.02f * bounce, 0};
+    PlantFeet(p);
     return p;
 }
 
@@ -271,7 +290,7 @@ std::shared_ptr<AnimationClip> HumanoidClips::Crouch() {
         Guard(p);
         p[B::Spine] = {22 + 2 * std::sin(phase), 0, 0};
         p[B::Head] = {-18, 0, 0};
-        p.hipsOffset = {0, -0.40f + 0.01f * std::sin(phase), 0}; // feet stay on the floor
+        PlantFeet(p);
         return p;
     });
 }

@@ -1,6 +1,12 @@
 #include "AnimationTestSupport.h"
 
+#include "platform/engine/Resources.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace platform;
 
@@ -90,6 +96,22 @@ TEST(AnimationClipTest, ReadsJsonAndWritesItBack) {
         EXPECT_LT(Quat::Angle(a, b), 0.01f) << t;
     }
     EXPECT_EQ(copy->Events()[0].name, "wave");
+}
+
+TEST(AnimationClipTest, LoadsAClipFromTheResourceFolders) {
+    const auto folder = std::filesystem::temp_directory_path() / ("anim_clip_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Animations");
+    std::ofstream(folder / "Animations" / "Nod.json")
+        << R"({"name": "Nod", "tracks": {"Head": {"rotations": [[0, 0, 0, 0], [0.4, 20, 0, 0]]}}})";
+    const auto roots = Resources::Roots();
+    Resources::SetRoots({folder});
+    auto clip = AnimationClip::Load("Animations/Nod");
+    Resources::SetRoots(roots);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "Nod");
+    EXPECT_FLOAT_EQ(clip->Length(), 0.4f); // the last key's time without an explicit length
+    EXPECT_FALSE(clip->Loop());
 }
 
 TEST(AnimationClipTest, BadJsonIsLoggedAndGivesNull) {

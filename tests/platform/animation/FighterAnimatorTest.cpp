@@ -184,6 +184,37 @@ TEST_F(FighterAnimatorTest, VelocityDrivesTheStrideAndArmsSwingAgainstTheLegs) {
     }
 }
 
+TEST_F(FighterAnimatorTest, StandingClipsKeepAFootOnTheFloorAndNoneBelowIt) {
+    // the rest skeleton's ankles stand this high above the floor under the root
+    const float ankle = HumanoidBones::RestOffset(HumanoidBone::Hips).y +
+                        HumanoidBones::RestOffset(HumanoidBone::LeftUpperLeg).y +
+                        HumanoidBones::RestOffset(HumanoidBone::LeftLowerLeg).y +
+                        HumanoidBones::RestOffset(HumanoidBone::LeftFoot).y;
+    struct Case {
+        const char* label;
+        float velocity, direction;
+        bool crouch;
+        const char* trigger;
+    } cases[] = {{"stance", 0, 0, false, nullptr},  {"walk", 0.75f, 0, false, nullptr},
+                 {"run", 1.5f, 0, false, nullptr},  {"strafe", 0.75f, 0.5f, false, nullptr},
+                 {"back", 0.75f, 1, false, nullptr}, {"crouch", 0, 0, true, nullptr},
+                 {"punch", 0, 0, false, "Punch2"}};
+    for (const Case& k : cases) {
+        MakeFighter(k.label);
+        animator->SetFloat("Velocity", k.velocity);
+        animator->SetFloat("Direction", k.direction);
+        animator->SetBool("Crouch", k.crouch);
+        Step(30);
+        if (k.trigger) animator->SetTrigger(k.trigger);
+        for (int frame = 0; frame < 60; ++frame) {
+            Step();
+            float left = Bone("LeftFoot")->Position().y, right = Bone("RightFoot")->Position().y;
+            EXPECT_GT(std::min(left, right), ankle - 0.04f) << k.label << " frame " << frame;
+            EXPECT_LT(std::min(left, right), ankle + 0.06f) << k.label << " frame " << frame;
+        }
+    }
+}
+
 TEST_F(FighterAnimatorTest, VictoryRaisesTheArmsAndJumps) {
     MakeFighter();
     Step(5);
