@@ -1,7 +1,8 @@
 #pragma once
 // Text: a label. The size is in reference pixels (titles about 96, buttons 56-64, body 40-44);
 // <b>bold</b> spans are drawn in the bold face when rich text is on; Latin and Chinese share
-// one label. Long lines wrap at the width of the rectangle when wrapping is on.
+// one label. Long lines wrap at the width of the rectangle when wrapping is on. A shadow or an
+// outline keeps white labels readable over a busy background.
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RichText.h"
@@ -50,6 +51,15 @@ class Text final : public Graphic {
     /// Shadow offset in reference pixels (y down).
     Vector2 ShadowOffset() const { return shadowOffset_; }
     void SetShadowOffset(Vector2 o) { shadowOffset_ = o; }
+    /// A dark rim around the glyphs (name tags over moving fighters).
+    bool Outline() const { return outline_; }
+    void SetOutline(bool o) { outline_ = o; }
+    /// Colour of the rim (its alpha is multiplied by the label's).
+    Color OutlineColor() const { return outlineColor_; }
+    void SetOutlineColor(const Color& c) { outlineColor_ = c; }
+    /// Rim width in reference pixels (clamped to 0..16).
+    float OutlineWidth() const { return outlineWidth_; }
+    void SetOutlineWidth(float w) { outlineWidth_ = Mathf::Clamp(w, 0.f, 16.f); }
     /// Distance between baselines as a multiple of the font size.
     float LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float s) { lineSpacing_ = std::max(0.1f, s); }
@@ -67,6 +77,9 @@ private:
     bool shadow_ = false;
     Color shadowColor_{0, 0, 0, 0.5f};
     Vector2 shadowOffset_{0, 4};
+    bool outline_ = false;
+    Color outlineColor_{0, 0, 0, 1};
+    float outlineWidth_ = 3;
     float lineSpacing_ = 1.2f;
 };
 

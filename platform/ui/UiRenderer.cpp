@@ -230,6 +230,16 @@ void UiRenderer::DrawText(const Text& text) {
         }
     };
     Color color = text.DrawColor();
+    if (text.Outline() && text.OutlineWidth() > 0) {
+        // the label stamped in the rim colour at eight offsets around each glyph
+        Color rim = text.OutlineColor();
+        rim.a *= color.a;
+        float w = text.OutlineWidth() * ppu;
+        for (Vector2 dir :
+             {Vector2(1, 0), Vector2(-1, 0), Vector2(0, 1), Vector2(0, -1), Vector2(0.7071f, 0.7071f),
+              Vector2(-0.7071f, 0.7071f), Vector2(0.7071f, -0.7071f), Vector2(-0.7071f, -0.7071f)})
+            drawLines(dir * w, ToImColor(rim));
+    }
     if (text.Shadow()) {
         Color shadow = text.ShadowColor();
         shadow.a *= color.a;

@@ -91,6 +91,28 @@ TEST_F(UiDrawListTest, CanvasesBecomeOneDrawListAndInvisibleBranchesAreSkipped) 
     EXPECT_EQ(renderer.Fonts().Revision(), 1) << "no rebuild without new characters";
 }
 
+TEST_F(UiDrawListTest, ShadowAndOutlineStampTheLabelAgain) {
+    if (!FontsInstalled()) GTEST_SKIP() << "fonts are not installed";
+    UiRenderer renderer;
+    Canvas* canvas = MakeCanvas({540, 960});
+    RectTransform* box =
+        AddBox(canvas->GetGameObject(), "Tag", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 100});
+    auto* tag = box->GetGameObject()->AddComponent<Text>();
+    tag->SetText("Rex");
+    struct Case {
+        bool shadow, outline;
+        int copies;
+    };
+    // one quad per glyph per copy: the label, plus one shadow, plus eight rim stamps
+    for (Case c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 9}, Case{true, true, 10}}) {
+        tag->SetShadow(c.shadow);
+        tag->SetOutline(c.outline);
+        renderer.BuildDrawData({540, 960});
+        EXPECT_EQ(renderer.VertexCount(), 4 * 3 * c.copies)
+            << "shadow " << c.shadow << " outline " << c.outline;
+    }
+}
+
 TEST_F(UiDrawListTest, WithoutAGlContextTheBackEndLogsAndDrawsNothing) {
     if (!FontsInstalled()) GTEST_SKIP() << "fonts are not installed";
     ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);

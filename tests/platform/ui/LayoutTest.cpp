@@ -21,6 +21,11 @@ struct ScaleCase {
     float scale;
 };
 
+// readable case names in test listings
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
 } // namespace
 
 class CanvasScaleTest : public UiTestWorld, public ::testing::WithParamInterface<ScaleCase> {};

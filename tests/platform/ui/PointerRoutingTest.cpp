@@ -23,6 +23,11 @@ struct ClickCase {
     int clicks;
 };
 
+// readable case names in test listings
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // the button covers 400..700 x 900..1020 on a 1080x1920 screen at scale 1
 const Vector2 ON{550, 960};
 const Vector2 OFF{550, 1200};

@@ -22,6 +22,11 @@ struct RunCase {
     std::vector<TextRun> runs;
 };
 
+// readable case names in test listings
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 // every character 10 wide, bold ones 12 (counted per code point, so Chinese counts once)
 float FixedMeasure(std::string_view text, bool bold) {
     return Utf8::Length(text) * (bold ? 12.f : 10.f);
