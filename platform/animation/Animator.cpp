@@ -262,6 +262,20 @@ bool Animator::CrossFade(std::string_view state, float durationSeconds, int laye
     return true;
 }
 
+bool Animator::CrossFadeFromCurrentPose(std::string_view state, float durationSeconds, int layer) {
+    if (!Play(state, layer, 0)) return false;
+    if (!binding_.bound) Bind();
+    heldPose_.clear();
+    for (const BoneSlot& slot : binding_.bones) {
+        const Transform* bone = slot.transform.Get();
+        heldPose_.push_back(bone ? RestPose{bone->LocalRotation(), bone->LocalPosition()}
+                                 : RestPose{slot.restRotation, slot.restPosition});
+    }
+    heldPoseElapsed_ = 0;
+    heldPoseDuration_ = std::max(0.f, durationSeconds);
+    return true;
+}
+
 bool Animator::IsInState(std::string_view state, int layer) const {
     if (layer < 0 || layer >= LayerCount()) return false;
     const AnimatorState* s = StateAt(layer, layers_[layer].current.state);
@@ -625,6 +639,15 @@ void Animator::WritePose() {
             }
         }
     }
+    // a captured pose fades out over the animated one
+    if (heldPoseDuration_ > 0 && heldPose_.size() == count) {
+        float t = Mathf::Clamp01(heldPoseElapsed_ / heldPoseDuration_);
+        for (size_t s = 0; s < count; ++s) {
+            finalRotation_[s] = Quat::Slerp(heldPose_[s].rotation, finalRotation_[s], t);
+            finalPosition_[s] = Vec::Lerp(heldPose_[s].position, finalPosition_[s], t);
+        }
+        if (t >= 1) heldPoseDuration_ = 0;
+    }
     for (size_t s = 0; s < count; ++s) {
         Transform* bone = binding_.bones[s].transform.Get();
         if (!bone) continue;
@@ -660,10 +683,11 @@ void Animator::Evaluate(float deltaTime) {
     if (!binding_.bound) Bind();
     const float dt = std::max(0.f, deltaTime) * speed_;
     for (int layer = 0; layer < LayerCount(); ++layer) AdvanceLayer(layer, dt);
+    if (heldPoseDuration_ > 0) heldPoseElapsed_ += dt;
     WritePose();
     DeliverEvents();
 }
 
-void Animator::LateUpdate() { Evaluate(Time::DeltaTime()); }
+void Animator::LateUpdate() { Evaluate(unscaledTime_ ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 } // namespace platform

@@ -48,6 +48,10 @@ class Animator final : public Component {
     /// logs the controller's problems as warnings.
     void SetController(std::shared_ptr<const AnimatorController> controller);
 
+    /// Whether LateUpdate advances by unscaled time (menus and previews that play while the
+    /// game is slowed or paused); false by default.
+    bool UnscaledTime() const { return unscaledTime_; }
+    void SetUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
     /// Playback speed multiplier on top of the time scale (negative values become 0, logged).
     float Speed() const { return speed_; }
     void SetSpeed(float speed);
@@ -98,6 +102,11 @@ class Animator final : public Component {
     bool Play(std::string_view state, int layer = -1, float normalizedTime = 0);
     /// Cross-fades a layer into a state over durationSeconds (0 acts as Play).
     bool CrossFade(std::string_view state, float durationSeconds, int layer = -1, float normalizedTime = 0);
+    /// Takes the bones' current local pose (as another system left it, such as a ragdoll's
+    /// limp body copied onto the skeleton) and fades from it to the animated pose over
+    /// durationSeconds, while a layer plays a state from its start. False, logged, for a
+    /// missing state.
+    bool CrossFadeFromCurrentPose(std::string_view state, float durationSeconds, int layer = 0);
     /// Whether a layer's current state (the destination during a cross-fade) has this name.
     bool IsInState(std::string_view state, int layer = 0) const;
     /// Whether a layer is cross-fading between two states.
@@ -215,6 +224,11 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     float speed_ = 1;
+    bool unscaledTime_ = false;
+    // the pose captured by CrossFadeFromCurrentPose and how far its fade has gone
+    std::vector<RestPose> heldPose_;
+    float heldPoseElapsed_ = 0;
+    float heldPoseDuration_ = 0;
     std::vector<ParameterValue> parameters_;
     std::vector<LayerRuntime> layers_;
     Binding binding_;

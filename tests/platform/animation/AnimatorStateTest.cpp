@@ -92,6 +92,21 @@ TEST_F(AnimatorStateTest, CrossFadeBlendsBothStatesOverItsDuration) {
     EXPECT_NEAR(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Identity()), 30.f, 0.1f);
 }
 
+TEST_F(AnimatorStateTest, CrossFadeFromCurrentPoseBlendsFromWhatTheBonesHeld) {
+    MakeRig(TwoStates());
+    Step();
+    // something else (a limp ragdoll) leaves the head turned
+    const Quaternion held = Quat::Euler(0, 80, 0);
+    Bone("Head")->SetLocalRotation(held);
+    ASSERT_TRUE(animator->CrossFadeFromCurrentPose("B", 0.5f));
+    EXPECT_TRUE(animator->IsInState("B"));
+    Step(1, 0.25f);
+    EXPECT_LT(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Slerp(held, Quat::Euler(40, 0, 0), 0.5f)), 0.1f);
+    Step(1, 0.25f);
+    EXPECT_LT(DegreesFrom(Bone("Head"), 40, 0, 0), 0.01f);
+    EXPECT_FALSE(animator->CrossFadeFromCurrentPose("Missing", 0.5f));
+}
+
 TEST_F(AnimatorStateTest, ExitTimeWaitsForTheSourceToFinish) {
     auto c = std::make_shared<AnimatorController>();
     c->AddState(0, "Once", YawClip("Once", "Head", 0, 90, 1.f, false));
@@ -225,6 +240,14 @@ TEST_F(AnimatorStateTest, TimeScaleZeroFreezesTimeTransitionsAndPose) {
     EXPECT_LT(Quat::Angle(Bone("Head")->LocalRotation(), pose), 1e-3f);
     EXPECT_TRUE(animator->IsInState("Turn"));
     EXPECT_TRUE(animator->GetTrigger("Go"));
+
+    // an animator on unscaled time keeps playing through the pause
+    animator->ResetTrigger("Go");
+    animator->SetUnscaledTime(true);
+    Step(1, 0.1f);
+    EXPECT_NEAR(animator->NormalizedTime(), time + 0.1f, 1e-5f);
+    animator->SetUnscaledTime(false);
+    animator->SetTrigger("Go");
 
     // half speed: a 0.1 s frame moves the clip 0.05 s; then the waiting trigger fires
     Time::SetTimeScale(0.5f);
