@@ -24,7 +24,8 @@ RectLayout RectTransform::LayoutOf(const GameObject* object) {
     if (!object) return {};
     if (Canvas* canvas = object->GetComponent<Canvas>()) return {canvas->CanvasRect()};
     if (auto* rt = object->GetComponent<RectTransform>()) return rt->ComputeLayout();
-    return {};
+    // a plain object in between (a folder in the hierarchy) passes its parent's rectangle on
+    return LayoutOf(object->Parent());
 }
 
 RectLayout RectTransform::ComputeLayout() const {

@@ -70,7 +70,8 @@ class RectTransform final : public Component {
     Canvas* RootCanvas() const;
 
     /// The layout that an object's children are placed in: its own rectangle, the canvas
-    /// rectangle for a canvas object, or a zero rectangle at the origin for anything else.
+    /// rectangle for a canvas object, its parent's for an object with neither (a zero
+    /// rectangle at the origin outside every canvas).
     static RectLayout LayoutOf(const GameObject* object);
     /// The screen rectangle of an object's rectangle (empty for an object with none).
     static Rect ScreenRectOf(const GameObject* object);

@@ -107,6 +107,17 @@ TEST_F(UiTestWorld, TransformScaleShrinksABranchAroundItsPivot) {
     EXPECT_NEAR(corner->PixelsPerUnit().x, 0.5f, 1e-6f);
 }
 
+TEST_F(UiTestWorld, AnObjectWithoutARectanglePassesItsParentsOn) {
+    Canvas* canvas = MakeCanvas({540, 960});
+    GameObject* folder = canvas->GetGameObject()->AddChild("Buttons");
+    auto* corner = AddBox(folder, "Settings", {1, 0}, {1, 0}, {-20, 20}, {100, 100});
+    ExpectRect(corner->ScreenRect(), {480, 10, 50, 50}, "box under a plain object");
+    // outside every canvas there is nothing to lay out against: a box around the origin
+    GameObject* loose = GameObject::Create("Loose");
+    auto* box = AddBox(loose, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    ExpectRect(box->ScreenRect(), {-5, -5, 10, 10}, "box outside a canvas");
+}
+
 TEST_F(UiTestWorld, BadCanvasSizesAreLoggedAndIgnored) {
     LogCapture log;
     Canvas* canvas = MakeCanvas({540, 960});
