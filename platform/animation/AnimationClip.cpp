@@ -11,11 +11,14 @@ namespace platform {
 
 namespace {
 
-Quaternion Interpolate(const Quaternion& a, const Quaternion& b, float t) { return Quat::Slerp(a, b, t); }
-Vector3 Interpolate(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+Quaternion Interpolate(const Quaternion& a, const Quaternion& b, float t) {
+    return Quat::Slerp(a, b, t);
+}
+Vector3 Interpolate(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 
-template <class Key>
-void InsertKey(std::vector<Key>& keys, Key key) {
+template <class Key> void InsertKey(std::vector<Key>& keys, Key key) {
     auto it = std::lower_bound(keys.begin(), keys.end(), key.time,
                                [](const Key& k, float t) { return k.time < t; });
     if (it != keys.end() && it->time == key.time)
@@ -26,10 +29,10 @@ void InsertKey(std::vector<Key>& keys, Key key) {
 
 // Value of sorted keys at a clip time (already wrapped or clamped by the caller). A looping
 // clip of this length interpolates from its last key to its first key shifted by one length.
-template <class Key>
-auto SampleKeys(const std::vector<Key>& keys, float time, bool loop, float length) {
+template <class Key> auto SampleKeys(const std::vector<Key>& keys, float time, bool loop, float length) {
     if (keys.size() == 1) return keys.front().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     if (next == keys.begin()) {
         if (!loop || length <= 0) return keys.front().value;
         // before the first key: between the last key of the previous pass and the first key
@@ -57,7 +60,9 @@ auto SampleKeys(const std::vector<Key>& keys, float time, bool loop, float lengt
 
 AnimationClip::AnimationClip(std::string name) : name_(std::move(name)) {}
 
-void AnimationClip::SetLength(float seconds) { length_ = std::max(0.f, seconds); }
+void AnimationClip::SetLength(float seconds) {
+    length_ = std::max(0.f, seconds);
+}
 
 BoneTrack& AnimationClip::TrackFor(std::string_view bone) {
     int index = FindTrack(bone);
@@ -66,7 +71,9 @@ BoneTrack& AnimationClip::TrackFor(std::string_view bone) {
     return tracks_.back();
 }
 
-void AnimationClip::Extend(float time) { length_ = std::max(length_, time); }
+void AnimationClip::Extend(float time) {
+    length_ = std::max(length_, time);
+}
 
 void AnimationClip::AddRotationKey(std::string_view bone, float time, const Quaternion& rotation) {
     time = std::max(0.f, time);
@@ -107,13 +114,15 @@ float AnimationClip::WrapTime(float time) const {
 }
 
 bool AnimationClip::SampleRotation(int track, float time, Quaternion& out) const {
-    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].rotations.empty()) return false;
+    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].rotations.empty())
+        return false;
     out = SampleKeys(tracks_[track].rotations, WrapTime(time), loop_, length_);
     return true;
 }
 
 bool AnimationClip::SamplePosition(int track, float time, Vector3& out) const {
-    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].positions.empty()) return false;
+    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].positions.empty())
+        return false;
     out = SampleKeys(tracks_[track].positions, WrapTime(time), loop_, length_);
     return true;
 }
@@ -138,8 +147,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text) {
             for (auto& [bone, track] : doc.at("tracks").items()) {
                 for (const json& key : track.value("rotations", json::array())) {
                     if (key.size() == 4)
-                        clip->AddRotationKey(bone, key[0].get<float>(),
-                                             Vector3(key[1].get<float>(), key[2].get<float>(), key[3].get<float>()));
+                        clip->AddRotationKey(
+                            bone, key[0].get<float>(),
+                            Vector3(key[1].get<float>(), key[2].get<float>(), key[3].get<float>()));
                     else if (key.size() == 5)
                         clip->AddRotationKey(bone, key[0].get<float>(),
                                              Quaternion(key[1].get<float>(), key[2].get<float>(),
@@ -148,9 +158,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text) {
                         throw std::runtime_error("rotation key of " + bone + " needs 4 or 5 numbers");
                 }
                 for (const json& key : track.value("positions", json::array())) {
-                    if (key.size() != 4) throw std::runtime_error("position key of " + bone + " needs 4 numbers");
-                    clip->AddPositionKey(bone, key[0].get<float>(),
-                                         Vector3(key[1].get<float>(), key[2].get<float>(), key[3].get<float>()));
+                    if (key.size() != 4)
+                        throw std::runtime_error("position key of " + bone + " needs 4 numbers");
+                    clip->AddPositionKey(
+                        bone, key[0].get<float>(),
+                        Vector3(key[1].get<float>(), key[2].get<float>(), key[3].get<float>()));
                 }
             }
         }
@@ -194,7 +206,8 @@ std::string AnimationClip::ToJson() const {
     }
     doc["tracks"] = std::move(tracks);
     doc["events"] = ordered_json::array();
-    for (const AnimationClipEvent& e : events_) doc["events"].push_back({{"name", e.name}, {"time", e.time}});
+    for (const AnimationClipEvent& e : events_)
+        doc["events"].push_back({{"name", e.name}, {"time", e.time}});
     return doc.dump();
 }
 

@@ -21,10 +21,14 @@ constexpr float MIN_STATE_LENGTH = 1e-4f;
 
 const char* TypeText(AnimatorParameterType type) {
     switch (type) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Float:
+        return "float";
+    case AnimatorParameterType::Int:
+        return "int";
+    case AnimatorParameterType::Bool:
+        return "bool";
+    case AnimatorParameterType::Trigger:
+        return "trigger";
     }
     return "?";
 }
@@ -48,14 +52,17 @@ void Animator::PoseBuffer::Reset(size_t count) {
     positionWeight.assign(count, 0.f);
 }
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     if (controller_) controller_->Validate();
     ResetRuntime();
     // the bones keep their rest pose across controllers, even when bound mid-pose
-    for (const BoneSlot& b : binding_.bones) binding_.carriedRest[b.name] = RestPose{b.restRotation, b.restPosition};
+    for (const BoneSlot& b : binding_.bones)
+        binding_.carriedRest[b.name] = RestPose{b.restRotation, b.restPosition};
     binding_.bound = false;
 }
 
@@ -107,8 +114,8 @@ int Animator::Lookup(int id, std::string_view name, AnimatorParameterType type) 
         WarnOnce(label, "ANIMATION: parameter " + label + " does not exist on the controller of " + owner);
     } else {
         AnimatorParameterType actual = controller_->Parameters()[index].type;
-        WarnOnce(label + TypeText(type), "ANIMATION: parameter " + label + " is a " + TypeText(actual) +
-                                             ", not a " + TypeText(type));
+        WarnOnce(label + TypeText(type),
+                 "ANIMATION: parameter " + label + " is a " + TypeText(actual) + ", not a " + TypeText(type));
     }
     return -1;
 }
@@ -213,9 +220,13 @@ bool Animator::HasParameter(std::string_view name) const {
 
 // ---- layers and states ----
 
-int Animator::LayerCount() const { return static_cast<int>(layers_.size()); }
+int Animator::LayerCount() const {
+    return static_cast<int>(layers_.size());
+}
 
-int Animator::LayerIndex(std::string_view name) const { return controller_ ? controller_->FindLayer(name) : -1; }
+int Animator::LayerIndex(std::string_view name) const {
+    return controller_ ? controller_->FindLayer(name) : -1;
+}
 
 float Animator::LayerWeight(int layer) const {
     if (layer < 0 || layer >= LayerCount()) return 0;
@@ -254,7 +265,8 @@ bool Animator::CrossFade(std::string_view state, float durationSeconds, int laye
         found = controller_->FindState(layer, state);
     }
     if (found < 0) {
-        Log::Warning("ANIMATION: state '" + std::string(state) + "' not found on layer " + std::to_string(layer));
+        Log::Warning("ANIMATION: state '" + std::string(state) + "' not found on layer " +
+                     std::to_string(layer));
         return false;
     }
     layers_[layer].started = true;
@@ -279,7 +291,8 @@ bool Animator::CrossFadeFromCurrentPose(std::string_view state, float durationSe
 bool Animator::IsInState(std::string_view state, int layer) const {
     if (layer < 0 || layer >= LayerCount()) return false;
     const AnimatorState* s = StateAt(layer, layers_[layer].current.state);
-    if (!s && !layers_[layer].started && controller_) s = StateAt(layer, controller_->Layers()[layer].defaultState);
+    if (!s && !layers_[layer].started && controller_)
+        s = StateAt(layer, controller_->Layers()[layer].defaultState);
     return s && s->name == state;
 }
 
@@ -290,7 +303,8 @@ bool Animator::IsInTransition(int layer) const {
 std::string Animator::CurrentStateName(int layer) const {
     if (layer < 0 || layer >= LayerCount()) return {};
     const AnimatorState* s = StateAt(layer, layers_[layer].current.state);
-    if (!s && !layers_[layer].started && controller_) s = StateAt(layer, controller_->Layers()[layer].defaultState);
+    if (!s && !layers_[layer].started && controller_)
+        s = StateAt(layer, controller_->Layers()[layer].defaultState);
     return s ? s->name : std::string();
 }
 
@@ -307,7 +321,9 @@ int Animator::AddEventListener(EventListener listener) {
     return id;
 }
 
-void Animator::RemoveEventListener(int id) { listeners_.byId.erase(id); }
+void Animator::RemoveEventListener(int id) {
+    listeners_.byId.erase(id);
+}
 
 // ---- binding ----
 
@@ -360,7 +376,8 @@ void Animator::Bind() {
         for (const AnimatorState& state : layer.states) {
             mapClip(state.clip.get());
             if (state.blendTree)
-                for (const BlendTreeChild& child : state.blendTree->Children()) mapClip(child.clip.get());
+                for (const BlendTreeChild& child : state.blendTree->Children())
+                    mapClip(child.clip.get());
         }
         // masks as one flag per slot
         std::vector<bool> allowed(binding_.bones.size(), layer.mask.empty());
@@ -443,12 +460,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         float number = type == AnimatorParameterType::Int ? static_cast<float>(v.intValue) : v.floatValue;
         bool holds = false;
         switch (c.mode) {
-        case AnimatorConditionMode::If: holds = v.boolValue; break;
-        case AnimatorConditionMode::IfNot: holds = !v.boolValue; break;
-        case AnimatorConditionMode::Greater: holds = number > c.threshold; break;
-        case AnimatorConditionMode::Less: holds = number < c.threshold; break;
-        case AnimatorConditionMode::Equals: holds = v.intValue == static_cast<int>(std::lround(c.threshold)); break;
-        case AnimatorConditionMode::NotEqual: holds = v.intValue != static_cast<int>(std::lround(c.threshold)); break;
+        case AnimatorConditionMode::If:
+            holds = v.boolValue;
+            break;
+        case AnimatorConditionMode::IfNot:
+            holds = !v.boolValue;
+            break;
+        case AnimatorConditionMode::Greater:
+            holds = number > c.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            holds = number < c.threshold;
+            break;
+        case AnimatorConditionMode::Equals:
+            holds = v.intValue == static_cast<int>(std::lround(c.threshold));
+            break;
+        case AnimatorConditionMode::NotEqual:
+            holds = v.intValue != static_cast<int>(std::lround(c.threshold));
+            break;
         }
         if (!holds) return false;
     }
@@ -480,8 +509,7 @@ bool Animator::TryTransitions(int layer, const std::vector<AnimatorTransition>& 
             if (t.exitTime < 1 && looping) {
                 float pass = std::floor(prev);
                 auto crossed = [&](float at) { return prev < at && at <= now; };
-                reached = crossed(pass + t.exitTime) || crossed(pass + 1 + t.exitTime) ||
-                          now - prev >= 1.f;
+                reached = crossed(pass + t.exitTime) || crossed(pass + 1 + t.exitTime) || now - prev >= 1.f;
             } else {
                 reached = now >= t.exitTime && prev < now;
             }
@@ -537,7 +565,8 @@ void Animator::CollectEvents(int layer, const Playback& playback, bool includeSt
     if (!clip && state->blendTree && !state->blendTree->Children().empty()) {
         // a blend tree fires the events of its heaviest clip only, so mixed cycles do not double them
         BlendTreeWeights(*state->blendTree, scratchWeights_);
-        size_t heaviest = std::max_element(scratchWeights_.begin(), scratchWeights_.end()) - scratchWeights_.begin();
+        size_t heaviest =
+            std::max_element(scratchWeights_.begin(), scratchWeights_.end()) - scratchWeights_.begin();
         clip = state->blendTree->Children()[heaviest].clip.get();
     }
     if (!clip || clip->Events().empty()) return;
@@ -551,7 +580,8 @@ void Animator::CollectEvents(int layer, const Playback& playback, bool includeSt
         float t = std::min(e.time, length);
         if (clip->Loop() && length > 0) {
             // every pass k puts the event at t + k·length; fire those inside the advance
-            float firstPass = includeStart ? std::ceil((from - t) / length) : std::floor((from - t) / length) + 1;
+            float firstPass =
+                includeStart ? std::ceil((from - t) / length) : std::floor((from - t) / length) + 1;
             float lastPass = std::floor((to - t) / length);
             int passes = 0;
             for (float k = std::max(firstPass, 0.f); k <= lastPass; k += 1) {
@@ -586,7 +616,8 @@ void Animator::AddClipToPose(const AnimationClip& clip, float normalizedTime, fl
         }
         Vector3 p;
         if (clip.SamplePosition(static_cast<int>(track), time, p)) {
-            if (clip.PositionMode() == ClipPositionMode::OffsetFromRest) p += binding_.bones[slot].restPosition;
+            if (clip.PositionMode() == ClipPositionMode::OffsetFromRest)
+                p += binding_.bones[slot].restPosition;
             layerPose_.position[slot] += p * weight;
             layerPose_.positionWeight[slot] += weight;
         }
@@ -600,7 +631,8 @@ void Animator::AddStateToPose(const AnimatorState& state, float normalizedTime, 
         BlendTreeWeights(*state.blendTree, scratchWeights_);
         const auto& children = state.blendTree->Children();
         for (size_t i = 0; i < children.size(); ++i)
-            if (children[i].clip) AddClipToPose(*children[i].clip, normalizedTime, weight * scratchWeights_[i]);
+            if (children[i].clip)
+                AddClipToPose(*children[i].clip, normalizedTime, weight * scratchWeights_[i]);
     }
 }
 
@@ -619,7 +651,8 @@ void Animator::WritePose() {
         float fade = l.transitioning && l.transitionDuration > 0
                          ? Mathf::Clamp01(l.transitionElapsed / l.transitionDuration)
                          : 1.f;
-        if (const AnimatorState* s = StateAt(layer, l.current.state)) AddStateToPose(*s, l.current.normalizedTime, fade);
+        if (const AnimatorState* s = StateAt(layer, l.current.state))
+            AddStateToPose(*s, l.current.normalizedTime, fade);
         if (l.transitioning)
             if (const AnimatorState* s = StateAt(layer, l.previous.state))
                 AddStateToPose(*s, l.previous.normalizedTime, 1 - fade);
@@ -663,7 +696,8 @@ void Animator::DeliverEvents() {
     std::stable_sort(events.begin(), events.end(),
                      [](const PendingEvent& a, const PendingEvent& b) { return a.order < b.order; });
     std::vector<int> ids;
-    for (auto& [id, listener] : listeners_.byId) ids.push_back(id);
+    for (auto& [id, listener] : listeners_.byId)
+        ids.push_back(id);
     for (const PendingEvent& e : events) {
         for (int id : ids) {
             auto it = listeners_.byId.find(id);
@@ -682,12 +716,15 @@ void Animator::Evaluate(float deltaTime) {
     if (!controller_ || controller_->Layers().empty()) return;
     if (!binding_.bound) Bind();
     const float dt = std::max(0.f, deltaTime) * speed_;
-    for (int layer = 0; layer < LayerCount(); ++layer) AdvanceLayer(layer, dt);
+    for (int layer = 0; layer < LayerCount(); ++layer)
+        AdvanceLayer(layer, dt);
     if (heldPoseDuration_ > 0) heldPoseElapsed_ += dt;
     WritePose();
     DeliverEvents();
 }
 
-void Animator::LateUpdate() { Evaluate(unscaledTime_ ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+void Animator::LateUpdate() {
+    Evaluate(unscaledTime_ ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+}
 
 } // namespace platform

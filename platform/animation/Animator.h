@@ -173,14 +173,15 @@ private:
     struct Binding {
         Binding() = default;
         Binding(const Binding& other) : carriedRest(other.carriedRest) {
-            for (const BoneSlot& b : other.bones) carriedRest[b.name] = RestPose{b.restRotation, b.restPosition};
+            for (const BoneSlot& b : other.bones)
+                carriedRest[b.name] = RestPose{b.restRotation, b.restPosition};
         }
         Binding& operator=(const Binding&) = delete;
         bool bound = false;
         std::vector<BoneSlot> bones;
         std::unordered_map<const AnimationClip*, std::vector<int>> trackSlots; // track -> bone slot
-        std::vector<std::vector<bool>> layerMask;                             // layer -> slot allowed
-        std::unordered_map<std::string, RestPose> carriedRest;                // from the original
+        std::vector<std::vector<bool>> layerMask;                              // layer -> slot allowed
+        std::unordered_map<std::string, RestPose> carriedRest;                 // from the original
     };
     // Listeners are never copied: their captures belong to the original.
     struct Listeners {

@@ -30,7 +30,8 @@ AnimatorTransition& AnimatorTransition::Less(std::string parameter, float thresh
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Equals(std::string parameter, int value) {
-    conditions.push_back(Condition(AnimatorConditionMode::Equals, std::move(parameter), static_cast<float>(value)));
+    conditions.push_back(
+        Condition(AnimatorConditionMode::Equals, std::move(parameter), static_cast<float>(value)));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::NotEqual(std::string parameter, int value) {
@@ -146,13 +147,15 @@ AnimatorLayer& AnimatorController::LayerAt(int layer) {
     return layers_[layer];
 }
 
-AnimatorState& AnimatorController::AddState(int layer, std::string name, std::shared_ptr<const AnimationClip> clip) {
+AnimatorState& AnimatorController::AddState(int layer, std::string name,
+                                            std::shared_ptr<const AnimationClip> clip) {
     AnimatorState& state = AddEmptyState(layer, std::move(name));
     state.clip = std::move(clip);
     return state;
 }
 
-AnimatorState& AnimatorController::AddState(int layer, std::string name, std::shared_ptr<const BlendTree> tree) {
+AnimatorState& AnimatorController::AddState(int layer, std::string name,
+                                            std::shared_ptr<const BlendTree> tree) {
     AnimatorState& state = AddEmptyState(layer, std::move(name));
     state.blendTree = std::move(tree);
     return state;
@@ -201,7 +204,8 @@ AnimatorTransition& AnimatorController::AddTransition(int layer, std::string_vie
     return list.back();
 }
 
-AnimatorTransition& AnimatorController::AddAnyStateTransition(int layer, std::string to, float durationSeconds) {
+AnimatorTransition& AnimatorController::AddAnyStateTransition(int layer, std::string to,
+                                                              float durationSeconds) {
     auto& list = LayerAt(layer).anyStateTransitions;
     list.push_back(AnimatorTransition{});
     list.back().destination = std::move(to);
@@ -213,13 +217,15 @@ std::vector<std::string> AnimatorController::AnimatedBones() const {
     std::set<std::string> bones;
     auto addClip = [&](const AnimationClip* clip) {
         if (!clip) return;
-        for (const BoneTrack& t : clip->Tracks()) bones.insert(t.bone);
+        for (const BoneTrack& t : clip->Tracks())
+            bones.insert(t.bone);
     };
     for (const AnimatorLayer& layer : layers_)
         for (const AnimatorState& state : layer.states) {
             addClip(state.clip.get());
             if (state.blendTree)
-                for (const BlendTreeChild& child : state.blendTree->Children()) addClip(child.clip.get());
+                for (const BlendTreeChild& child : state.blendTree->Children())
+                    addClip(child.clip.get());
         }
     return {bones.begin(), bones.end()};
 }
@@ -231,7 +237,8 @@ bool AnimatorController::Validate() const {
         ok = false;
     };
     auto checkTransition = [&](int layer, const std::string& from, const AnimatorTransition& t) {
-        const std::string where = "transition " + from + " -> " + t.destination + " on layer " + layers_[layer].name;
+        const std::string where =
+            "transition " + from + " -> " + t.destination + " on layer " + layers_[layer].name;
         if (FindState(layer, t.destination) < 0) problem(where + " leads to a missing state");
         if (t.conditions.empty() && !t.hasExitTime) problem(where + " has no condition and no exit time");
         for (const AnimatorCondition& c : t.conditions) {
@@ -244,12 +251,20 @@ bool AnimatorController::Validate() const {
             bool boolean = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
             bool fits = false;
             switch (c.mode) {
-            case AnimatorConditionMode::If: fits = boolean; break;
-            case AnimatorConditionMode::IfNot: fits = type == AnimatorParameterType::Bool; break;
+            case AnimatorConditionMode::If:
+                fits = boolean;
+                break;
+            case AnimatorConditionMode::IfNot:
+                fits = type == AnimatorParameterType::Bool;
+                break;
             case AnimatorConditionMode::Greater:
-            case AnimatorConditionMode::Less: fits = !boolean; break;
+            case AnimatorConditionMode::Less:
+                fits = !boolean;
+                break;
             case AnimatorConditionMode::Equals:
-            case AnimatorConditionMode::NotEqual: fits = type == AnimatorParameterType::Int; break;
+            case AnimatorConditionMode::NotEqual:
+                fits = type == AnimatorParameterType::Int;
+                break;
             }
             if (!fits) problem(where + " tests '" + c.parameter + "' in a way its type does not allow");
         }
@@ -258,9 +273,11 @@ bool AnimatorController::Validate() const {
         const AnimatorLayer& layer = layers_[l];
         if (layer.states.empty()) problem("layer " + layer.name + " has no states");
         for (const AnimatorState& state : layer.states) {
-            for (const AnimatorTransition& t : state.transitions) checkTransition(l, state.name, t);
+            for (const AnimatorTransition& t : state.transitions)
+                checkTransition(l, state.name, t);
             if (state.blendTree) {
-                for (const std::string* p : {&state.blendTree->ParameterX(), &state.blendTree->ParameterY()}) {
+                for (const std::string* p :
+                     {&state.blendTree->ParameterX(), &state.blendTree->ParameterY()}) {
                     if (p->empty()) continue;
                     int index = FindParameter(*p);
                     if (index < 0 || parameters_[index].type != AnimatorParameterType::Float)
@@ -268,7 +285,8 @@ bool AnimatorController::Validate() const {
                 }
             }
         }
-        for (const AnimatorTransition& t : layer.anyStateTransitions) checkTransition(l, "Any State", t);
+        for (const AnimatorTransition& t : layer.anyStateTransitions)
+            checkTransition(l, "Any State", t);
     }
     return ok;
 }

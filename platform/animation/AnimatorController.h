@@ -62,9 +62,9 @@ struct AnimatorTransition {
     std::string destination;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;             ///< normalised time of the source state (1 = end of one pass)
-    float durationSeconds = 0.1f;   ///< cross-fade time; 0 switches at once
-    float offset = 0;               ///< normalised time the destination starts at
+    float exitTime = 1;               ///< normalised time of the source state (1 = end of one pass)
+    float durationSeconds = 0.1f;     ///< cross-fade time; 0 switches at once
+    float offset = 0;                 ///< normalised time the destination starts at
     bool canTransitionToSelf = false; ///< any-state only: may restart the state it is in
 
     /// Adds a condition: bool true or trigger set.
@@ -150,7 +150,8 @@ public:
     /// Adds a transition between two states of a layer. The reference is valid until the next
     /// state or transition is added to the layer. A missing source state is logged, and the
     /// returned transition is a scratch one that is not stored.
-    AnimatorTransition& AddTransition(int layer, std::string_view from, std::string to, float durationSeconds);
+    AnimatorTransition& AddTransition(int layer, std::string_view from, std::string to,
+                                      float durationSeconds);
     /// Adds a transition that may fire from whatever state the layer is in.
     AnimatorTransition& AddAnyStateTransition(int layer, std::string to, float durationSeconds);
 

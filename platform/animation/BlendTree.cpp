@@ -83,7 +83,8 @@ void BlendTree::Weights2D(const Vector2& p, std::vector<float>& out) const {
         total += out[i];
     }
     if (total > 0) {
-        for (float& w : out) w /= total;
+        for (float& w : out)
+            w /= total;
         return;
     }
     // numerically outside every band: give it all to the nearest child

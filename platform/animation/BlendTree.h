@@ -22,8 +22,8 @@ enum class BlendTreeType {
 /// One clip of a blend tree and where it sits.
 struct BlendTreeChild {
     std::shared_ptr<const AnimationClip> clip;
-    float threshold = 0;       ///< place on a 1D tree
-    Vector2 position{0, 0};    ///< place on a 2D tree
+    float threshold = 0;    ///< place on a 1D tree
+    Vector2 position{0, 0}; ///< place on a 2D tree
 };
 
 class BlendTree {

@@ -28,22 +28,34 @@ bool HumanoidBones::TryGetParent(HumanoidBone bone, HumanoidBone& parent) {
 Vector3 HumanoidBones::RestOffset(HumanoidBone bone) {
     // proportions of a chunky toy: short legs, big chest and head, hips at 0.9 units
     switch (bone) {
-    case HumanoidBone::Hips: return {0, 0.9f, 0};
-    case HumanoidBone::Spine: return {0, 0.15f, 0};
-    case HumanoidBone::Chest: return {0, 0.2f, 0};
-    case HumanoidBone::Head: return {0, 0.3f, 0};
-    case HumanoidBone::LeftUpperArm: return {-0.28f, 0.22f, 0};
-    case HumanoidBone::RightUpperArm: return {0.28f, 0.22f, 0};
+    case HumanoidBone::Hips:
+        return {0, 0.9f, 0};
+    case HumanoidBone::Spine:
+        return {0, 0.15f, 0};
+    case HumanoidBone::Chest:
+        return {0, 0.2f, 0};
+    case HumanoidBone::Head:
+        return {0, 0.3f, 0};
+    case HumanoidBone::LeftUpperArm:
+        return {-0.28f, 0.22f, 0};
+    case HumanoidBone::RightUpperArm:
+        return {0.28f, 0.22f, 0};
     case HumanoidBone::LeftLowerArm:
-    case HumanoidBone::RightLowerArm: return {0, -0.26f, 0};
+    case HumanoidBone::RightLowerArm:
+        return {0, -0.26f, 0};
     case HumanoidBone::LeftHand:
-    case HumanoidBone::RightHand: return {0, -0.24f, 0};
-    case HumanoidBone::LeftUpperLeg: return {-0.13f, -0.05f, 0};
-    case HumanoidBone::RightUpperLeg: return {0.13f, -0.05f, 0};
+    case HumanoidBone::RightHand:
+        return {0, -0.24f, 0};
+    case HumanoidBone::LeftUpperLeg:
+        return {-0.13f, -0.05f, 0};
+    case HumanoidBone::RightUpperLeg:
+        return {0.13f, -0.05f, 0};
     case HumanoidBone::LeftLowerLeg:
-    case HumanoidBone::RightLowerLeg: return {0, -0.4f, 0};
+    case HumanoidBone::RightLowerLeg:
+        return {0, -0.4f, 0};
     case HumanoidBone::LeftFoot:
-    case HumanoidBone::RightFoot: return {0, -0.4f, 0};
+    case HumanoidBone::RightFoot:
+        return {0, -0.4f, 0};
     }
     return {0, 0, 0};
 }
@@ -57,7 +69,8 @@ std::vector<std::string> HumanoidBones::UpperBodyNames() {
 
 std::vector<std::string> HumanoidBones::LegNames() {
     std::vector<std::string> names;
-    for (int i = static_cast<int>(HumanoidBone::LeftUpperLeg); i <= static_cast<int>(HumanoidBone::RightFoot); ++i)
+    for (int i = static_cast<int>(HumanoidBone::LeftUpperLeg); i <= static_cast<int>(HumanoidBone::RightFoot);
+         ++i)
         names.emplace_back(NAMES[i]);
     return names;
 }

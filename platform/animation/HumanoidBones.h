@@ -41,9 +41,9 @@ public:
     static constexpr int COUNT = 16;
     /// Bone names in HumanoidBone order; the skeleton's objects carry exactly these names.
     static constexpr std::array<std::string_view, COUNT> NAMES = {
-        "Hips",          "Spine",         "Chest",        "Head",          "LeftUpperArm",  "LeftLowerArm",
-        "LeftHand",      "RightUpperArm", "RightLowerArm", "RightHand",    "LeftUpperLeg",  "LeftLowerLeg",
-        "LeftFoot",      "RightUpperLeg", "RightLowerLeg", "RightFoot"};
+        "Hips",     "Spine",         "Chest",         "Head",      "LeftUpperArm", "LeftLowerArm",
+        "LeftHand", "RightUpperArm", "RightLowerArm", "RightHand", "LeftUpperLeg", "LeftLowerLeg",
+        "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"};
     /// Parent of each bone in HumanoidBone order (-1 for the hips, the skeleton's root bone).
     static constexpr std::array<int, COUNT> PARENTS = {-1, 0, 1, 2, 2, 4, 5, 2, 7, 8, 0, 10, 11, 0, 13, 14};
 

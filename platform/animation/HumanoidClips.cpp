@@ -24,7 +24,8 @@ struct Pose {
 
 // Ankle of one leg relative to the hips joint, in the root's frame, for a pose.
 Vector3 Ankle(const Pose& p, B upper, B lower, B foot) {
-    Vector3 inThigh = HumanoidBones::RestOffset(lower) + Quat::Euler(p[lower]) * HumanoidBones::RestOffset(foot);
+    Vector3 inThigh =
+        HumanoidBones::RestOffset(lower) + Quat::Euler(p[lower]) * HumanoidBones::RestOffset(foot);
     Vector3 inHips = HumanoidBones::RestOffset(upper) + Quat::Euler(p[upper]) * inThigh;
     return Quat::Euler(p[B::Hips]) * inHips;
 }
@@ -166,7 +167,8 @@ std::shared_ptr<AnimationClip> Punch(bool left) {
 std::shared_ptr<AnimationClip> Poses(const char* name, float length, bool loop, Keys keys,
                                      std::initializer_list<std::pair<float, Pose>> poses) {
     auto clip = NewClip(name, length, loop);
-    for (const auto& [time, pose] : poses) AddPose(*clip, time, pose, keys);
+    for (const auto& [time, pose] : poses)
+        AddPose(*clip, time, pose, keys);
     clip->SetLength(length);
     return clip;
 }
@@ -230,9 +232,13 @@ std::shared_ptr<AnimationClip> HumanoidClips::StrafeLeft() {
     return Cycle("StrafeLeft", 0.8f, [](float phase) { return SideStep(phase, -1); });
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::LeftPunch() { return Punch(true); }
+std::shared_ptr<AnimationClip> HumanoidClips::LeftPunch() {
+    return Punch(true);
+}
 
-std::shared_ptr<AnimationClip> HumanoidClips::RightPunch() { return Punch(false); }
+std::shared_ptr<AnimationClip> HumanoidClips::RightPunch() {
+    return Punch(false);
+}
 
 std::shared_ptr<AnimationClip> HumanoidClips::MeleeSwing() {
     Pose guard;

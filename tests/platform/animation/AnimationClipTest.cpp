@@ -26,7 +26,8 @@ TEST(AnimationClipTest, SlerpsBetweenKeysAndClampsWithoutLoop) {
     struct Case {
         float time, yawDeg;
     } cases[] = {{0, 0}, {0.25f, 22.5f}, {0.5f, 45}, {1, 90}, {-1, 0}, {3, 90}};
-    for (const Case& c : cases) EXPECT_NEAR(YawAt(*clip, "Head", c.time), c.yawDeg, 0.05f) << "t=" << c.time;
+    for (const Case& c : cases)
+        EXPECT_NEAR(YawAt(*clip, "Head", c.time), c.yawDeg, 0.05f) << "t=" << c.time;
 }
 
 TEST(AnimationClipTest, LoopingClipWrapsAndInterpolatesAcrossTheWrap) {
@@ -39,7 +40,8 @@ TEST(AnimationClipTest, LoopingClipWrapsAndInterpolatesAcrossTheWrap) {
     struct Case {
         float time, yawDeg;
     } cases[] = {{0.25f, 30}, {0.75f, 30}, {1.0f, 0}, {1.25f, 30}, {2.5f, 60}, {-0.25f, 30}};
-    for (const Case& c : cases) EXPECT_NEAR(YawAt(clip, "Chest", c.time), c.yawDeg, 0.05f) << "t=" << c.time;
+    for (const Case& c : cases)
+        EXPECT_NEAR(YawAt(clip, "Chest", c.time), c.yawDeg, 0.05f) << "t=" << c.time;
     EXPECT_FLOAT_EQ(clip.WrapTime(2.25f), 0.25f);
 }
 
@@ -99,7 +101,8 @@ TEST(AnimationClipTest, ReadsJsonAndWritesItBack) {
 }
 
 TEST(AnimationClipTest, LoadsAClipFromTheResourceFolders) {
-    const auto folder = std::filesystem::temp_directory_path() / ("anim_clip_test_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("anim_clip_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Animations");
     std::ofstream(folder / "Animations" / "Nod.json")
         << R"({"name": "Nod", "tracks": {"Head": {"rotations": [[0, 0, 0, 0], [0.4, 20, 0, 0]]}}})";

@@ -40,7 +40,8 @@ inline float DegreesFrom(const Transform* bone, float x, float y, float z) {
 class AnimatorFixture : public WorldTest {
 protected:
     /// Makes a fighter root with the humanoid skeleton and an animator playing the controller.
-    Animator* MakeRig(std::shared_ptr<const AnimatorController> controller, const std::string& name = "Fighter") {
+    Animator* MakeRig(std::shared_ptr<const AnimatorController> controller,
+                      const std::string& name = "Fighter") {
         root = GameObject::Create(name);
         HumanoidBones::BuildSkeleton(*root);
         animator = root->AddComponent<Animator>(std::move(controller));

@@ -32,7 +32,8 @@ protected:
     }
     int Count(const std::string& name) const {
         int n = 0;
-        for (const auto& e : events) n += e == name;
+        for (const auto& e : events)
+            n += e == name;
         return n;
     }
     std::vector<std::string> events;
@@ -104,7 +105,8 @@ TEST_F(AnimatorEventTest, NoEventsWhileTimeIsFrozen) {
 TEST_F(AnimatorEventTest, ReceiversOnTheObjectAndListenersBothGetEvents) {
     MakeEventRig(true);
     auto* recorder = root->AddComponent<EventRecorder>();
-    int removable = animator->AddEventListener([](const std::string&) { FAIL() << "removed listener called"; });
+    int removable =
+        animator->AddEventListener([](const std::string&) { FAIL() << "removed listener called"; });
     animator->RemoveEventListener(removable);
     // a listener that removes itself inside the call is called once
     int selfRemoving = 0;

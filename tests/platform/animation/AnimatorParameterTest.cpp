@@ -72,7 +72,8 @@ TEST_F(AnimatorParameterTest, DampedFloatApproachesItsTargetWithoutOvershoot) {
 TEST_F(AnimatorParameterTest, MisuseIsLoggedOnceAndReturnsSafeValues) {
     LogCapture log;
     MakeRig(ParameterController());
-    for (int i = 0; i < 3; ++i) animator->SetFloat("Sped", 1);
+    for (int i = 0; i < 3; ++i)
+        animator->SetFloat("Sped", 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "ANIMATION: parameter 'Sped' does not exist"), 1);
     EXPECT_FLOAT_EQ(animator->GetFloat("Sped"), 0.f);
 
@@ -94,7 +95,7 @@ TEST_F(AnimatorParameterTest, ControllerProblemsAreReportedWhenAssigned) {
     c->AddFloat("Speed");
     c->AddFloat("Speed"); // duplicate
     c->AddEmptyState(0, "A");
-    c->AddTransition(0, "A", "Nowhere", 0).If("Speed");       // missing state, float used as bool
+    c->AddTransition(0, "A", "Nowhere", 0).If("Speed");        // missing state, float used as bool
     c->AddTransition(0, "A", "A", 0);                          // can never fire
     c->AddTransition(0, "Ghost", "A", 0).If("Speed");          // missing source: not added
     c->AddAnyStateTransition(0, "A", 0).Greater("Missing", 1); // missing parameter

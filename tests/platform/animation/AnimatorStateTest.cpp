@@ -101,7 +101,8 @@ TEST_F(AnimatorStateTest, CrossFadeFromCurrentPoseBlendsFromWhatTheBonesHeld) {
     ASSERT_TRUE(animator->CrossFadeFromCurrentPose("B", 0.5f));
     EXPECT_TRUE(animator->IsInState("B"));
     Step(1, 0.25f);
-    EXPECT_LT(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Slerp(held, Quat::Euler(40, 0, 0), 0.5f)), 0.1f);
+    EXPECT_LT(Quat::Angle(Bone("Head")->LocalRotation(), Quat::Slerp(held, Quat::Euler(40, 0, 0), 0.5f)),
+              0.1f);
     Step(1, 0.25f);
     EXPECT_LT(DegreesFrom(Bone("Head"), 40, 0, 0), 0.01f);
     EXPECT_FALSE(animator->CrossFadeFromCurrentPose("Missing", 0.5f));

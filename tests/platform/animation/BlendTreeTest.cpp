@@ -6,7 +6,9 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<AnimationClip> Clip(const char* name) { return std::make_shared<AnimationClip>(name); }
+std::shared_ptr<AnimationClip> Clip(const char* name) {
+    return std::make_shared<AnimationClip>(name);
+}
 
 TEST(BlendTreeTest, OneDimensionalWeightsAtAndBetweenThresholds) {
     BlendTree tree(BlendTreeType::Simple1D, "Velocity");
@@ -16,8 +18,8 @@ TEST(BlendTreeTest, OneDimensionalWeightsAtAndBetweenThresholds) {
     struct Case {
         float x, idle, walk, run;
     } cases[] = {
-        {-1, 1, 0, 0},  {0, 1, 0, 0},        {0.375f, 0.5f, 0.5f, 0}, {0.75f, 0, 1, 0},
-        {1.125f, 0, 0.5f, 0.5f}, {1.5f, 0, 0, 1}, {4, 0, 0, 1},
+        {-1, 1, 0, 0},   {0, 1, 0, 0}, {0.375f, 0.5f, 0.5f, 0}, {0.75f, 0, 1, 0}, {1.125f, 0, 0.5f, 0.5f},
+        {1.5f, 0, 0, 1}, {4, 0, 0, 1},
     };
     for (const Case& c : cases) {
         auto w = tree.Weights(c.x);
@@ -36,7 +38,8 @@ TEST(BlendTreeTest, TwoDimensionalWeightsAreWholeAtEachChildAndSumToOne) {
     for (int i = 0; i < 4; ++i) {
         Vector2 p = tree.Children()[i].position;
         auto w = tree.Weights(p.x, p.y);
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(w[j], i == j ? 1.f : 0.f, 1e-5f) << i << "," << j;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(w[j], i == j ? 1.f : 0.f, 1e-5f) << i << "," << j;
     }
     // halfway up the velocity axis: stance and walk share it
     auto mid = tree.Weights(0, 0.5f);

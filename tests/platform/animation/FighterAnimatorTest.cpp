@@ -18,7 +18,9 @@ protected:
 };
 
 // How far a limb bone points forward (+Z) of the body, for a rotation of a limb hanging down.
-float Forwardness(const Quaternion& limb) { return (limb * Vector3(0, -1, 0)).z; }
+float Forwardness(const Quaternion& limb) {
+    return (limb * Vector3(0, -1, 0)).z;
+}
 
 TEST(FighterControllerTest, HasTheGameParametersLayersAndStatesAndValidatesCleanly) {
     Log::SetConsoleEnabled(false);
@@ -26,8 +28,8 @@ TEST(FighterControllerTest, HasTheGameParametersLayersAndStatesAndValidatesClean
     auto c = FighterAnimatorController::Create();
     EXPECT_TRUE(c->Validate());
     EXPECT_EQ(log.Count("ANIMATION"), 0);
-    for (const char* p : {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "AttackType", "Attack", "Punch1",
-                          "Punch2", "Victory", "Legs"})
+    for (const char* p : {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "AttackType", "Attack",
+                          "Punch1", "Punch2", "Victory", "Legs"})
         EXPECT_GE(c->FindParameter(p), 0) << p;
     EXPECT_EQ(c->FindLayer("Attack"), FighterAnimatorController::ATTACK_LAYER);
     EXPECT_EQ(c->FindLayer("Legs"), FighterAnimatorController::LEGS_LAYER);
@@ -106,7 +108,8 @@ TEST_F(FighterAnimatorTest, PunchingMovesNoLegBone) {
     // two fighters walking in step; only one punches
     Animator* puncher = MakeFighter("Puncher");
     Animator* walker = MakeFighter("Walker");
-    for (Animator* a : {puncher, walker}) a->SetFloat("Velocity", 0.75f);
+    for (Animator* a : {puncher, walker})
+        a->SetFloat("Velocity", 0.75f);
     Step(5);
     puncher->SetTrigger("Punch2");
     bool armsDiffered = false;
@@ -195,8 +198,8 @@ TEST_F(FighterAnimatorTest, StandingClipsKeepAFootOnTheFloorAndNoneBelowIt) {
         float velocity, direction;
         bool crouch;
         const char* trigger;
-    } cases[] = {{"stance", 0, 0, false, nullptr},  {"walk", 0.75f, 0, false, nullptr},
-                 {"run", 1.5f, 0, false, nullptr},  {"strafe", 0.75f, 0.5f, false, nullptr},
+    } cases[] = {{"stance", 0, 0, false, nullptr},   {"walk", 0.75f, 0, false, nullptr},
+                 {"run", 1.5f, 0, false, nullptr},   {"strafe", 0.75f, 0.5f, false, nullptr},
                  {"back", 0.75f, 1, false, nullptr}, {"crouch", 0, 0, true, nullptr},
                  {"punch", 0, 0, false, "Punch2"}};
     for (const Case& k : cases) {
