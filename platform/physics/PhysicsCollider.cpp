@@ -120,8 +120,8 @@ ColliderShape PhysicsCollider::Shape() const {
 
 void PhysicsCollider::SetShape(const ColliderShape& shape) {
     ColliderRecord* c = Record("SetShape");
-    if (!c) return;
-    state_->DetachCollider(id_.index);
+    if (!c || c->shapeDesc == shape) return;
+    state_->DetachCollider(id_.index, true);
     c->shapeDesc = shape;
     state_->AttachCollider(id_.index);
 }

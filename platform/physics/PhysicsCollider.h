@@ -43,7 +43,8 @@ public:
     void SetMaterial(const PhysicsMaterial& material);
     /// The geometry; a default box for a destroyed collider.
     ColliderShape Shape() const;
-    /// Replaces the geometry (the body's mass properties follow).
+    /// Replaces the geometry (the body's mass properties follow); pairs that still touch
+    /// afterwards carry on as staying.
     void SetShape(const ColliderShape& shape);
     void* UserPointer() const;
     void SetUserPointer(void* pointer);

@@ -72,6 +72,7 @@ struct ColliderShape {
                                  CapsuleDirection direction = CapsuleDirection::Y);
     /// The convex hull of a cloud of points.
     static ColliderShape ConvexHull(std::vector<Vector3> points);
+    bool operator==(const ColliderShape&) const = default;
 };
 
 /// How a collider's surface reacts in contacts. Two touching materials combine by averaging.

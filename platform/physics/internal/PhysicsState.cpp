@@ -413,10 +413,10 @@ void PhysicsState::AttachCollider(uint32_t slot) {
     boundsDirty = true;
 }
 
-void PhysicsState::DetachCollider(uint32_t slot) {
+void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
     ColliderRecord& c = *colliders.At(slot);
     if (!c.attached) return;
-    tracker.Forget(c.serial);
+    if (!keepPairs) tracker.Forget(c.serial);
     BodyRecord* body = c.body >= 0 ? bodies.At(static_cast<uint32_t>(c.body)) : nullptr;
     if (c.object) {
         world->removeCollisionObject(c.object.get());

@@ -124,8 +124,9 @@ public:
     // Keeping Bullet in step with the records.
     /// Puts a collider into Bullet (compound child or own object) if it is enabled.
     void AttachCollider(uint32_t slot);
-    /// Takes a collider out of Bullet; its pairs end without notifications.
-    void DetachCollider(uint32_t slot);
+    /// Takes a collider out of Bullet. Its pairs end without notifications, unless it is only
+    /// being rebuilt (keepPairs), in which case pairs that still touch carry on as staying.
+    void DetachCollider(uint32_t slot, bool keepPairs = false);
     /// Recomputes a body's mass properties, filter bits and continuous-detection radius.
     void RefreshBody(uint32_t slot);
     /// Gives the body its single centred collider's own shape (Bullet sweeps only convex bodies

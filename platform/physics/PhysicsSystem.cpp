@@ -1,0 +1,436 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Collider poses closer than this to what the physics collider has are left alone: a pose
+// recomputed from moving transforms never comes out bit-identical.
+constexpr float POSE_EPSILON = 1e-5f;
+
+template <class T> void EraseOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+
+bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const Quaternion& q1) {
+    return glm::length(p0 - p1) <= POSE_EPSILON &&
+           std::fabs(std::fabs(glm::dot(q0, q1)) - 1.f) <= POSE_EPSILON;
+}
+
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (const Transform* p = t->Parent(); p; p = p->Parent())
+        ++depth;
+    return depth;
+}
+
+/// The running components that hear about a collider: its object's, then its body's object's.
+std::vector<Handle<Component>> Receivers(const Collider& collider) {
+    std::vector<Handle<Component>> out;
+    auto add = [&out](const GameObject* object) {
+        for (const auto& c : object->Components())
+            if (c->IsActiveAndEnabled()) out.emplace_back(c.get());
+    };
+    add(collider.GetGameObject());
+    if (Rigidbody* body = collider.AttachedRigidbody();
+        body && body->GetGameObject() != collider.GetGameObject())
+        add(body->GetGameObject());
+    return out;
+}
+
+/// The collision as one side sees it.
+Collision SideOf(const CollisionEvent& e, Collider& self, Collider& other, bool selfIsA) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.AttachedRigidbody();
+    c.gameObject = other.GetGameObject();
+    c.transform = other.GetTransform();
+    c.thisCollider = &self;
+    float sign = selfIsA ? 1.f : -1.f;
+    c.impulse = e.impulse * sign;
+    c.relativeVelocity = -e.relativeVelocity * sign;
+    for (const ContactPointInfo& p : e.contacts)
+        c.contacts.push_back({p.point, p.normal * sign, p.separation, &self, &other});
+    return c;
+}
+
+} // namespace
+
+PhysicsSystem::PhysicsSystem() {
+    world_.SetPreStepCallback([this](float dt) {
+        // listeners may add or remove listeners: walk a snapshot of the ids
+        std::vector<int> ids;
+        for (const auto& [id, listener] : preStep_)
+            ids.push_back(id);
+        for (int id : ids)
+            if (auto it = preStep_.find(id); it != preStep_.end()) it->second(dt);
+    });
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // the world frees objects before systems; anything left only loses its link
+    for (Rigidbody* body : bodies_)
+        body->system_ = nullptr, body->id_ = {};
+    for (Collider* collider : colliders_)
+        collider->system_ = nullptr, collider->id_ = {};
+    for (Joint* joint : joints_)
+        joint->system_ = nullptr, joint->id_ = {};
+}
+
+PhysicsSystem* PhysicsSystem::Current() {
+    World* world = World::Current();
+    if (!world) {
+        Log::Error("PHYSICS: no world is running");
+        return nullptr;
+    }
+    return &world->GetSystem<PhysicsSystem>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsSystem::FixedStep(float dt) {
+    world_.SetFixedStep(dt);
+    SyncTransforms();
+    world_.Step(dt);
+    WriteTransforms();
+    SendTriggerEvents();
+    SendCollisionEvents();
+}
+
+void PhysicsSystem::SyncTransforms() {
+    ReadTransforms();
+    Flush();
+}
+
+void PhysicsSystem::Flush() {
+    if (!anyDirty_) return;
+    anyDirty_ = false;
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i]->dirty_) BuildCollider(*colliders_[i]);
+    for (size_t i = 0; i < joints_.size(); ++i)
+        if (joints_[i]->dirty_) BuildJoint(*joints_[i]);
+}
+
+void PhysicsSystem::ReadTransforms() {
+    // bodies whose object game code moved: kinematic ones sweep there, dynamic ones jump
+    for (Rigidbody* rb : bodies_) {
+        Transform* t = rb->GetTransform();
+        Vector3 p = t->Position();
+        Quaternion q = t->Rotation();
+        if (p == rb->writtenPosition_ && q == rb->writtenRotation_) continue;
+        PhysicsBody body = world_.Body(rb->id_);
+        if (rb->settings_.kinematic) {
+            if (p != rb->writtenPosition_) body.MovePosition(p);
+            if (q != rb->writtenRotation_) body.MoveRotation(q);
+        } else {
+            body.SetPosition(p);
+            body.SetRotation(q);
+        }
+        rb->writtenPosition_ = p;
+        rb->writtenRotation_ = q;
+    }
+
+    // colliders: a new body above them, another layer or scale, or a moved pose
+    for (Collider* c : colliders_) {
+        if (c->dirty_) continue;
+        if (!world_.IsValid(c->id_)) {
+            MarkDirty(*c);
+            continue;
+        }
+        Rigidbody* owner = nullptr;
+        for (GameObject* o = c->GetGameObject(); o && !owner; o = o->Parent())
+            if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
+        Transform* t = c->GetTransform();
+        if (owner != c->attachedBody_.Get() || t->LossyScale() != c->lastScale_) {
+            MarkDirty(*c);
+            continue;
+        }
+        PhysicsCollider physics = world_.Collider(c->id_);
+        GameObject* go = c->GetGameObject();
+        if (physics.Layer() != go->Layer()) physics.SetLayer(go->Layer());
+        if (physics.Tag() != go->Tag()) physics.SetTag(go->Tag());
+        // a collider on its body's own object moves with the body by definition
+        if (owner && owner->GetGameObject() == go) continue;
+        Vector3 position = t->TransformPoint(c->center_);
+        Quaternion rotation = t->Rotation();
+        if (owner) {
+            Quaternion inverse = glm::inverse(owner->GetTransform()->Rotation());
+            position = inverse * (position - owner->GetTransform()->Position());
+            rotation = inverse * rotation;
+        }
+        if (SamePose(position, rotation, c->lastPosition_, c->lastRotation_)) continue;
+        physics.SetLocalPose(position, rotation);
+        c->lastPosition_ = position;
+        c->lastRotation_ = rotation;
+    }
+}
+
+void PhysicsSystem::WriteTransforms() {
+    // parents before children, so that writing a parent never moves a child already written
+    std::vector<std::pair<int, Rigidbody*>> order;
+    order.reserve(bodies_.size());
+    for (Rigidbody* rb : bodies_)
+        order.emplace_back(Depth(rb->GetTransform()), rb);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, rb] : order) {
+        PhysicsBody body = world_.Body(rb->id_);
+        if (!body.IsValid()) continue;
+        Transform* t = rb->GetTransform();
+        t->SetPosition(body.Position());
+        t->SetRotation(body.Rotation());
+        rb->writtenPosition_ = t->Position();
+        rb->writtenRotation_ = t->Rotation();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void PhysicsSystem::BuildCollider(Collider& c) {
+    c.dirty_ = false;
+    GameObject* go = c.GetGameObject();
+    Transform* t = c.GetTransform();
+    Rigidbody* owner = nullptr;
+    for (GameObject* o = go; o && !owner; o = o->Parent())
+        if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
+
+    ColliderSettings s;
+    s.shape = c.ShapeFor(t->LossyScale());
+    s.isTrigger = c.isTrigger_;
+    s.material = c.material_;
+    s.layer = go->Layer();
+    s.tag = go->Tag();
+    s.userPointer = &c;
+    s.localPosition = t->TransformPoint(c.center_);
+    s.localRotation = t->Rotation();
+    if (owner) {
+        Quaternion inverse = glm::inverse(owner->GetTransform()->Rotation());
+        s.localPosition = inverse * (s.localPosition - owner->GetTransform()->Position());
+        s.localRotation = inverse * s.localRotation;
+    }
+    c.lastScale_ = t->LossyScale();
+    c.lastPosition_ = s.localPosition;
+    c.lastRotation_ = s.localRotation;
+
+    if (world_.IsValid(c.id_) && c.attachedBody_.Get() == owner) {
+        // same body: change it in place, so that touching pairs carry on
+        PhysicsCollider physics = world_.Collider(c.id_);
+        physics.SetTrigger(s.isTrigger);
+        physics.SetShape(s.shape);
+        physics.SetMaterial(s.material);
+        physics.SetLayer(s.layer);
+        physics.SetTag(s.tag);
+        physics.SetLocalPose(s.localPosition, s.localRotation);
+        return;
+    }
+    if (world_.IsValid(c.id_)) world_.DestroyCollider(c.id_);
+    c.id_ = owner ? world_.AddCollider(owner->id_, s) : world_.CreateStaticCollider(s);
+    c.attachedBody_ = Handle<Rigidbody>(owner);
+    for (const Handle<Collider>& partner : c.ignored_)
+        if (Collider* other = partner.Get(); other && world_.IsValid(other->id_))
+            world_.IgnoreCollision(c.id_, other->id_);
+}
+
+void PhysicsSystem::BuildJoint(Joint& j) {
+    j.dirty_ = false;
+    if (world_.IsValid(j.id_)) world_.DestroyJoint(j.id_);
+    j.id_ = {};
+    Rigidbody* own = j.GetComponent<Rigidbody>();
+    if (!own || own->system_ != this) {
+        Log::Warning("PHYSICS: Joint on " + j.GetGameObject()->Name() +
+                     " needs a running Rigidbody on its object");
+        return;
+    }
+    Rigidbody* parent = j.connectedBody_.Get();
+    if (parent && parent->system_ != this) return; // built when the parent's body starts running
+    JointSettings s = j.settings_;
+    s.body = own->id_;
+    s.connectedBody = parent ? parent->id_ : BodyId{};
+    j.id_ = world_.CreateJoint(s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsSystem::Register(Rigidbody& rb) {
+    if (rb.system_) return;
+    BodySettings s = rb.settings_;
+    s.position = rb.GetTransform()->Position();
+    s.rotation = rb.GetTransform()->Rotation();
+    s.userPointer = &rb;
+    rb.id_ = world_.CreateBody(s);
+    rb.system_ = this;
+    rb.writtenPosition_ = s.position;
+    rb.writtenRotation_ = s.rotation;
+    bodies_.push_back(&rb);
+    MarkHierarchyChanged(*rb.GetGameObject());
+    for (Joint* joint : joints_)
+        if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
+}
+
+void PhysicsSystem::Unregister(Rigidbody& rb) {
+    if (rb.system_ != this) return;
+    // the world drops the body's colliders and joints with it; their components rebuild
+    world_.DestroyBody(rb.id_);
+    rb.id_ = {};
+    rb.system_ = nullptr;
+    EraseOne(bodies_, &rb);
+    MarkHierarchyChanged(*rb.GetGameObject());
+    for (Joint* joint : joints_)
+        if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
+}
+
+void PhysicsSystem::Register(Collider& c) {
+    if (c.system_) return;
+    c.system_ = this;
+    colliders_.push_back(&c);
+    MarkDirty(c);
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+    if (c.system_ != this) return;
+    if (world_.IsValid(c.id_)) world_.DestroyCollider(c.id_);
+    c.id_ = {};
+    c.attachedBody_ = nullptr;
+    c.system_ = nullptr;
+    EraseOne(colliders_, &c);
+}
+
+void PhysicsSystem::Register(Joint& j) {
+    if (j.system_) return;
+    j.system_ = this;
+    joints_.push_back(&j);
+    MarkDirty(j);
+}
+
+void PhysicsSystem::Unregister(Joint& j) {
+    if (j.system_ != this) return;
+    if (world_.IsValid(j.id_)) world_.DestroyJoint(j.id_);
+    j.id_ = {};
+    j.system_ = nullptr;
+    EraseOne(joints_, &j);
+}
+
+void PhysicsSystem::MarkHierarchyChanged(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+        if (c->system_ == this) MarkDirty(*c);
+    for (Joint* j : root.GetComponentsInChildren<Joint>(true))
+        if (j->system_ == this) MarkDirty(*j);
+}
+
+void PhysicsSystem::MarkDirty(Collider& c) {
+    c.dirty_ = true;
+    anyDirty_ = true;
+}
+
+void PhysicsSystem::MarkDirty(Joint& j) {
+    j.dirty_ = true;
+    anyDirty_ = true;
+}
+
+void PhysicsSystem::OnObjectDestroyed(Object& object) {
+    if (auto* rb = dynamic_cast<Rigidbody*>(&object))
+        Unregister(*rb);
+    else if (auto* c = dynamic_cast<Collider*>(&object))
+        Unregister(*c);
+    else if (auto* j = dynamic_cast<Joint*>(&object))
+        Unregister(*j);
+}
+
+int PhysicsSystem::AddPreStepListener(std::function<void(float)> listener) {
+    int id = nextListenerId_++;
+    preStep_.emplace(id, std::move(listener));
+    return id;
+}
+
+void PhysicsSystem::RemovePreStepListener(int id) {
+    preStep_.erase(id);
+}
+
+Collider* PhysicsSystem::ColliderOf(ColliderId id) {
+    if (!world_.IsValid(id)) return nullptr;
+    return static_cast<Collider*>(world_.Collider(id).UserPointer());
+}
+
+Rigidbody* PhysicsSystem::RigidbodyOf(BodyId id) {
+    if (!world_.IsValid(id)) return nullptr;
+    return static_cast<Rigidbody*>(world_.Body(id).UserPointer());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notifications
+
+void PhysicsSystem::SendTriggerEvents() {
+    // callbacks may disable or destroy colliders: copy the list, check handles before each call
+    std::vector<TriggerEvent> events = world_.TriggerEvents();
+    for (const TriggerEvent& e : events) {
+        Handle<Collider> trigger(ColliderOf(e.trigger));
+        Handle<Collider> other(ColliderOf(e.other));
+        if (!trigger || !other) continue;
+        auto send = [&e](const Handle<Collider>& self, const Handle<Collider>& argument) {
+            if (!self || !argument) return;
+            for (const Handle<Component>& receiver : Receivers(*self)) {
+                Component* c = receiver.Get();
+                Collider* arg = argument.Get();
+                if (!c || !arg || !c->IsActiveAndEnabled()) continue;
+                switch (e.phase) {
+                case ContactPhase::Enter:
+                    c->OnTriggerEnter(*arg);
+                    break;
+                case ContactPhase::Stay:
+                    c->OnTriggerStay(*arg);
+                    break;
+                case ContactPhase::Exit:
+                    c->OnTriggerExit(*arg);
+                    break;
+                }
+            }
+        };
+        send(trigger, other);
+        send(other, trigger);
+    }
+}
+
+void PhysicsSystem::SendCollisionEvents() {
+    std::vector<CollisionEvent> events = world_.CollisionEvents();
+    for (const CollisionEvent& e : events) {
+        Handle<Collider> a(ColliderOf(e.colliderA));
+        Handle<Collider> b(ColliderOf(e.colliderB));
+        if (!a || !b) continue;
+        auto send = [&e](const Handle<Collider>& self, const Handle<Collider>& other, bool selfIsA) {
+            if (!self || !other) return;
+            Collision collision = SideOf(e, *self, *other, selfIsA);
+            for (const Handle<Component>& receiver : Receivers(*self)) {
+                Component* c = receiver.Get();
+                if (!c || !self || !other || !c->IsActiveAndEnabled()) continue;
+                switch (e.phase) {
+                case ContactPhase::Enter:
+                    c->OnCollisionEnter(collision);
+                    break;
+                case ContactPhase::Stay:
+                    c->OnCollisionStay(collision);
+                    break;
+                case ContactPhase::Exit:
+                    c->OnCollisionExit(collision);
+                    break;
+                }
+            }
+        };
+        send(a, b, true);
+        send(b, a, false);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+// PhysicsSystem: the world system that runs physics for the scene graph. Every fixed step it
+//   1. builds what components asked for and applies transforms that game code moved,
+//   2. runs the pre-step listeners (ragdoll drives, pins),
+//   3. steps the PhysicsWorld,
+//   4. writes the bodies' poses back to their transforms (parents before children),
+//   5. sends OnTriggerEnter/Stay/Exit and OnCollisionEnter/Stay/Exit to the running components
+//      of the objects involved (the collider's object, and its body's object when that differs).
+// A collider or body that is disabled or destroyed ends its pairs without exit notifications.
+
+#include "platform/engine/World.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+class Collider;
+class Joint;
+class Rigidbody;
+
+class PhysicsSystem : public WorldSystem {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    /// The system of the current world, created on first use; null without a world.
+    static PhysicsSystem* Current();
+
+    void FixedStep(float dt) override;
+    void OnObjectDestroyed(Object& object) override;
+
+    /// The simulation itself, for modules that need more than components offer.
+    PhysicsWorld& GetWorld() { return world_; }
+    /// Builds pending bodies, colliders and joints and applies moved transforms now.
+    void SyncTransforms();
+    /// Builds pending colliders and joints (queries call this so new objects are found).
+    void Flush();
+
+    /// Adds a function run every step just before the simulation; returns an id for removal.
+    int AddPreStepListener(std::function<void(float)> listener);
+    /// Removes a pre-step listener; unknown ids are ignored.
+    void RemovePreStepListener(int id);
+
+    /// Whether queries that say UseGlobal report triggers (default true).
+    bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+
+    /// The component behind a physics handle, or null.
+    Collider* ColliderOf(ColliderId id);
+    Rigidbody* RigidbodyOf(BodyId id);
+
+    // Called by the components.
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Joint& joint);
+    void Unregister(Joint& joint);
+    /// A body appeared or left under this object: its colliders and joints are looked at again.
+    void MarkHierarchyChanged(GameObject& root);
+    void MarkDirty(Collider& collider);
+    void MarkDirty(Joint& joint);
+
+private:
+    void BuildCollider(Collider& collider);
+    void BuildJoint(Joint& joint);
+    void ReadTransforms();
+    void WriteTransforms();
+    void SendTriggerEvents();
+    void SendCollisionEvents();
+
+    PhysicsWorld world_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<Joint*> joints_;
+    std::map<int, std::function<void(float)>> preStep_;
+    int nextListenerId_ = 1;
+    bool anyDirty_ = false;
+    bool queriesHitTriggers_ = true;
+};
+
+} // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Rigidbody::Rigidbody(const Rigidbody& other) : Component(other), settings_(other.settings_) {
+    settings_.userPointer = nullptr;
+}
+
+Rigidbody::~Rigidbody() {
+    if (system_) system_->Unregister(*this);
+}
+
+bool Rigidbody::Live(const char* call) const {
+    if (system_ && system_->GetWorld().IsValid(id_)) return true;
+    if (call)
+        Log::Warning(std::string("PHYSICS: Rigidbody.") + call +
+                     " on a body that is not running (inactive object)");
+    return false;
+}
+
+void Rigidbody::SetMass(float mass) {
+    if (!(mass > 0)) {
+        Log::Warning("PHYSICS: Rigidbody mass must be above 0; the mass is unchanged");
+        return;
+    }
+    settings_.mass = mass;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetMass(mass);
+}
+
+void Rigidbody::SetDrag(float drag) {
+    settings_.linearDrag = std::max(0.f, drag);
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetLinearDrag(settings_.linearDrag);
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+    settings_.angularDrag = std::max(0.f, drag);
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetAngularDrag(settings_.angularDrag);
+}
+
+void Rigidbody::SetIsKinematic(bool kinematic) {
+    settings_.kinematic = kinematic;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetKinematic(kinematic);
+}
+
+void Rigidbody::SetUseGravity(bool useGravity) {
+    settings_.useGravity = useGravity;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetUseGravity(useGravity);
+}
+
+void Rigidbody::SetMassScale(float scale) {
+    if (!(scale > 0)) {
+        Log::Warning("PHYSICS: mass scale must be above 0; the scale is unchanged");
+        return;
+    }
+    settings_.massScale = scale;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetMassScale(scale);
+}
+
+void Rigidbody::SetAllowSleep(bool allowSleep) {
+    settings_.allowSleep = allowSleep;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetAllowSleep(allowSleep);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return Live(nullptr) && system_->GetWorld().Body(id_).IsSleeping();
+}
+
+void Rigidbody::WakeUp() {
+    if (Live(nullptr)) system_->GetWorld().Body(id_).WakeUp();
+}
+
+void Rigidbody::SetFreezeRotation(bool x, bool y, bool z) {
+    settings_.freezeRotationX = x;
+    settings_.freezeRotationY = y;
+    settings_.freezeRotationZ = z;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetFreezeRotation(x, y, z);
+}
+
+void Rigidbody::SetFreezePosition(bool x, bool y, bool z) {
+    settings_.freezePositionX = x;
+    settings_.freezePositionY = y;
+    settings_.freezePositionZ = z;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetFreezePosition(x, y, z);
+}
+
+void Rigidbody::SetCollisionDetectionMode(CollisionDetection mode) {
+    settings_.collisionDetection = mode;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetCollisionDetection(mode);
+}
+
+Vector3 Rigidbody::Position() const {
+    if (Live(nullptr)) return system_->GetWorld().Body(id_).Position();
+    return GetTransform() ? GetTransform()->Position() : Vector3(0);
+}
+
+void Rigidbody::SetPosition(const Vector3& position) {
+    if (GetTransform()) GetTransform()->SetPosition(position);
+    if (!Live(nullptr)) return;
+    system_->GetWorld().Body(id_).SetPosition(position);
+    writtenPosition_ = GetTransform()->Position();
+}
+
+Quaternion Rigidbody::Rotation() const {
+    if (Live(nullptr)) return system_->GetWorld().Body(id_).Rotation();
+    return GetTransform() ? GetTransform()->Rotation() : Quaternion(1, 0, 0, 0);
+}
+
+void Rigidbody::SetRotation(const Quaternion& rotation) {
+    if (GetTransform()) GetTransform()->SetRotation(rotation);
+    if (!Live(nullptr)) return;
+    system_->GetWorld().Body(id_).SetRotation(rotation);
+    writtenRotation_ = GetTransform()->Rotation();
+}
+
+void Rigidbody::MovePosition(const Vector3& position) {
+    if (Live("MovePosition")) system_->GetWorld().Body(id_).MovePosition(position);
+}
+
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+    if (Live("MoveRotation")) system_->GetWorld().Body(id_).MoveRotation(rotation);
+}
+
+Vector3 Rigidbody::Velocity() const {
+    return Live(nullptr) ? system_->GetWorld().Body(id_).Velocity() : settings_.velocity;
+}
+
+void Rigidbody::SetVelocity(const Vector3& velocity) {
+    settings_.velocity = velocity;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetVelocity(velocity);
+}
+
+Vector3 Rigidbody::AngularVelocity() const {
+    return Live(nullptr) ? system_->GetWorld().Body(id_).AngularVelocity() : settings_.angularVelocity;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
+    settings_.angularVelocity = angularVelocity;
+    if (Live(nullptr)) system_->GetWorld().Body(id_).SetAngularVelocity(angularVelocity);
+}
+
+Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
+    return Live(nullptr) ? system_->GetWorld().Body(id_).PointVelocity(worldPoint) : Vector3(0);
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (Live("AddForce")) system_->GetWorld().Body(id_).AddForce(force, mode);
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (Live("AddTorque")) system_->GetWorld().Body(id_).AddTorque(torque, mode);
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
+    if (Live("AddForceAtPosition")) system_->GetWorld().Body(id_).AddForceAtPosition(force, position, mode);
+}
+
+void Rigidbody::OnEnable() {
+    if (PhysicsSystem* system = PhysicsSystem::Current()) system->Register(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (system_) {
+        // keep the motion so that a re-enabled body carries on
+        if (Live(nullptr)) {
+            settings_.velocity = Velocity();
+            settings_.angularVelocity = AngularVelocity();
+        }
+        system_->Unregister(*this);
+    }
+}
+
+} // namespace platform
