@@ -12,6 +12,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/MoveDirection.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/PointerHandler.h"

@@ -128,3 +128,32 @@ TEST_F(UiTestWorld, BadCanvasSizesAreLoggedAndIgnored) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "UI: screen size must be positive"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "UI: reference resolution must be positive"), 1);
 }
+
+TEST_F(UiTestWorld, LayoutGroupStacksActiveChildrenAndFitsItsContent) {
+    Canvas* canvas = MakeCanvas();
+    // a list 600 wide anchored to the top-left, growing downward as rows arrive
+    RectTransform* list = AddBox(canvas->GetGameObject(), "List", {0, 0}, {0, 0}, {0, 0}, {600, 10});
+    auto* group = list->GetGameObject()->AddComponent<LayoutGroup>();
+    group->SetSpacing(10);
+    group->SetPadding(20, 30, 20, 40);
+    group->SetFitContent(true);
+    RectTransform* rows[4];
+    for (int i = 0; i < 4; ++i)
+        rows[i] = AddBox(list->GetGameObject(), "Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 100});
+    rows[2]->GetGameObject()->SetActive(false);
+
+    // 30 + 100 + 10 + 100 + 10 + 100 + 40: three rows, the hidden one leaves no gap
+    EXPECT_FLOAT_EQ(group->Rebuild(), 390.f);
+    ExpectRect(rows[0]->LayoutRect(), {20, 30, 560, 100}, "first row, stretched across");
+    ExpectRect(rows[1]->LayoutRect(), {20, 140, 560, 100}, "second row");
+    ExpectRect(rows[3]->LayoutRect(), {20, 250, 560, 100}, "the row after the hidden one");
+    EXPECT_FLOAT_EQ(list->LayoutRect().height, 390.f);
+
+    // across: children keep their own widths when not stretched
+    group->SetAxis(LayoutAxis::Horizontal);
+    group->SetStretchAcross(false);
+    group->SetFitContent(false);
+    Step(); // laid out after the frame's updates
+    ExpectRect(rows[0]->LayoutRect(), {20, 30, 560, 100}, "first item");
+    ExpectRect(rows[1]->LayoutRect(), {590, 30, 560, 100}, "second item, 10 after the first");
+}
