@@ -24,27 +24,27 @@ namespace platform {
 
 /// A rotation at a point of a clip's time line.
 struct RotationKey {
-    float time = 0;
-    Quaternion value{1, 0, 0, 0};
+    float time = 0;               ///< seconds into the clip
+    Quaternion value{1, 0, 0, 0}; ///< local rotation of the bone
 };
 
 /// A position at a point of a clip's time line.
 struct PositionKey {
-    float time = 0;
-    Vector3 value{0};
+    float time = 0;   ///< seconds into the clip
+    Vector3 value{0}; ///< local position (or offset from rest) of the bone
 };
 
 /// The keys of one bone, both lists sorted by time.
 struct BoneTrack {
-    std::string bone;
-    std::vector<RotationKey> rotations;
-    std::vector<PositionKey> positions;
+    std::string bone;                   ///< name of the bone's object
+    std::vector<RotationKey> rotations; ///< rotation keys, by time
+    std::vector<PositionKey> positions; ///< position keys, by time
 };
 
 /// A named moment of a clip, delivered to the animator's listeners when playback crosses it.
 struct AnimationClipEvent {
-    std::string name;
-    float time = 0;
+    std::string name; ///< what listeners receive
+    float time = 0;   ///< seconds into the clip
 };
 
 /// How a clip's position keys apply to a bone.
@@ -58,7 +58,9 @@ public:
     /// Makes an empty clip of length 0 that does not loop.
     explicit AnimationClip(std::string name = "Clip");
 
+    /// The clip's name, for logs and tools.
     const std::string& Name() const { return name_; }
+    /// Renames the clip.
     void SetName(std::string name) { name_ = std::move(name); }
     /// Seconds of one pass; adding a key later than the length extends it.
     float Length() const { return length_; }
@@ -66,8 +68,11 @@ public:
     void SetLength(float seconds);
     /// Whether playback wraps to the start after Length.
     bool Loop() const { return loop_; }
+    /// Makes the clip loop or stop at its end.
     void SetLoop(bool loop) { loop_ = loop; }
+    /// How position keys apply to the bones.
     ClipPositionMode PositionMode() const { return positionMode_; }
+    /// Sets how position keys apply to the bones.
     void SetPositionMode(ClipPositionMode mode) { positionMode_ = mode; }
 
     /// Adds (or replaces, at the same time) a local rotation key of a bone.

@@ -8,6 +8,7 @@ namespace platform {
 
 class AnimationEventReceiver {
 public:
+    /// Receivers are deleted through their component.
     virtual ~AnimationEventReceiver() = default;
     /// A clip event of the Animator on this object was crossed (once per crossing).
     virtual void OnAnimationEvent(const std::string& name) = 0;

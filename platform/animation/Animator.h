@@ -36,8 +36,10 @@ namespace platform {
 class Animator final : public Component {
     PLATFORM_COMPONENT(Animator)
 
+    /// A function called with the name of each clip event.
     using EventListener = std::function<void(const std::string& name)>;
 
+    /// Makes an animator without a controller (it does nothing until one is set).
     Animator() = default;
     /// Makes an animator that plays a controller.
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
@@ -51,35 +53,53 @@ class Animator final : public Component {
     /// Whether LateUpdate advances by unscaled time (menus and previews that play while the
     /// game is slowed or paused); false by default.
     bool UnscaledTime() const { return unscaledTime_; }
+    /// Chooses unscaled (true) or game time (false) for LateUpdate.
     void SetUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
     /// Playback speed multiplier on top of the time scale (negative values become 0, logged).
     float Speed() const { return speed_; }
+    /// Sets the playback speed multiplier.
     void SetSpeed(float speed);
 
     // Parameters. A name or id the controller lacks, or a call of the wrong type, is logged
     // once per name and ignored; getters then return 0 / false.
     /// The id of a parameter name, for the id overloads.
     static int StringToHash(std::string_view name) { return AnimatorController::StringToHash(name); }
+    /// Sets a float at once.
     void SetFloat(std::string_view name, float value);
+    /// Sets a float at once, by id.
     void SetFloat(int id, float value);
     /// Moves a float toward value, smoothed over dampTime seconds (critically damped), by one
     /// step of deltaTime seconds; a dampTime of 0 sets it at once.
     void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    /// Damped SetFloat by id.
     void SetFloat(int id, float value, float dampTime, float deltaTime);
+    /// The value of a float.
     float GetFloat(std::string_view name) const;
+    /// The value of a float, by id.
     float GetFloat(int id) const;
+    /// Sets a bool.
     void SetBool(std::string_view name, bool value);
+    /// Sets a bool, by id.
     void SetBool(int id, bool value);
+    /// The value of a bool.
     bool GetBool(std::string_view name) const;
+    /// The value of a bool, by id.
     bool GetBool(int id) const;
+    /// Sets an int.
     void SetInteger(std::string_view name, int value);
+    /// Sets an int, by id.
     void SetInteger(int id, int value);
+    /// The value of an int.
     int GetInteger(std::string_view name) const;
+    /// The value of an int, by id.
     int GetInteger(int id) const;
     /// Sets a trigger; it stays set until a transition uses it or ResetTrigger clears it.
     void SetTrigger(std::string_view name);
+    /// Sets a trigger, by id.
     void SetTrigger(int id);
+    /// Clears a trigger that no transition has used yet.
     void ResetTrigger(std::string_view name);
+    /// Clears a trigger, by id.
     void ResetTrigger(int id);
     /// Whether a trigger is set and not yet used.
     bool GetTrigger(std::string_view name) const;
@@ -134,6 +154,7 @@ class Animator final : public Component {
     /// LateUpdate calls it with Time::DeltaTime(). A step of 0 writes the pose and changes nothing.
     void Evaluate(float deltaTime);
 
+    /// Evaluates by this frame's game time (or unscaled time), see Evaluate.
     void LateUpdate() override;
 
 private:

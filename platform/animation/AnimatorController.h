@@ -30,12 +30,12 @@ enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
 /// A named parameter and the value it starts with.
 struct AnimatorParameter {
-    std::string name;
-    int id = 0; ///< AnimatorController::StringToHash(name)
+    std::string name; ///< the name game code uses
+    int id = 0;       ///< AnimatorController::StringToHash(name)
     AnimatorParameterType type = AnimatorParameterType::Float;
-    float defaultFloat = 0;
-    int defaultInt = 0;
-    bool defaultBool = false;
+    float defaultFloat = 0;   ///< starting value of a float
+    int defaultInt = 0;       ///< starting value of an int
+    bool defaultBool = false; ///< starting value of a bool (triggers start clear)
 };
 
 /// Test a transition condition makes on its parameter.
@@ -50,22 +50,22 @@ enum class AnimatorConditionMode {
 
 /// One condition of a transition.
 struct AnimatorCondition {
-    AnimatorConditionMode mode = AnimatorConditionMode::If;
-    std::string parameter;
-    float threshold = 0;
+    AnimatorConditionMode mode = AnimatorConditionMode::If; ///< the test made
+    std::string parameter;                                  ///< name of the parameter tested
+    float threshold = 0;                                    ///< value compared with (ints as whole numbers)
 };
 
 /// A way from a state (or from any state) to a destination state. It fires when every
 /// condition holds and, with an exit time, once the source state's normalised time passes the
 /// exit time. A transition with neither conditions nor an exit time never fires.
 struct AnimatorTransition {
-    std::string destination;
-    std::vector<AnimatorCondition> conditions;
-    bool hasExitTime = false;
-    float exitTime = 1;               ///< normalised time of the source state (1 = end of one pass)
-    float durationSeconds = 0.1f;     ///< cross-fade time; 0 switches at once
-    float offset = 0;                 ///< normalised time the destination starts at
-    bool canTransitionToSelf = false; ///< any-state only: may restart the state it is in
+    std::string destination;                   ///< name of the state it leads to
+    std::vector<AnimatorCondition> conditions; ///< all must hold
+    bool hasExitTime = false;                  ///< whether exitTime applies
+    float exitTime = 1;                        ///< normalised time of the source state (1 = end of one pass)
+    float durationSeconds = 0.1f;              ///< cross-fade time; 0 switches at once
+    float offset = 0;                          ///< normalised time the destination starts at
+    bool canTransitionToSelf = false;          ///< any-state only: may restart the state it is in
 
     /// Adds a condition: bool true or trigger set.
     AnimatorTransition& If(std::string parameter);
@@ -92,21 +92,21 @@ struct AnimatorTransition {
 /// A state of a layer: a clip, a blend tree, or nothing (an empty state leaves the bones to the
 /// layers below).
 struct AnimatorState {
-    std::string name;
-    std::shared_ptr<const AnimationClip> clip;
-    std::shared_ptr<const BlendTree> blendTree;
-    float speed = 1; ///< playback speed multiplier
-    std::vector<AnimatorTransition> transitions;
+    std::string name;                            ///< unique within its layer
+    std::shared_ptr<const AnimationClip> clip;   ///< the clip played, or null
+    std::shared_ptr<const BlendTree> blendTree;  ///< the blend tree played when there is no clip
+    float speed = 1;                             ///< playback speed multiplier
+    std::vector<AnimatorTransition> transitions; ///< tried in order, the first that holds fires
 };
 
 /// One layer: its weight, bone mask and state machine.
 struct AnimatorLayer {
-    std::string name;
-    float defaultWeight = 1;
-    std::vector<std::string> mask; ///< bones this layer may move; empty = every bone
-    std::vector<AnimatorState> states;
-    int defaultState = 0; ///< the first state added unless changed
-    std::vector<AnimatorTransition> anyStateTransitions;
+    std::string name;                  ///< shown in logs, found by FindLayer
+    float defaultWeight = 1;           ///< weight the layer starts with (the base layer always 1)
+    std::vector<std::string> mask;     ///< bones this layer may move; empty = every bone
+    std::vector<AnimatorState> states; ///< the layer's state machine
+    int defaultState = 0;              ///< the first state added unless changed
+    std::vector<AnimatorTransition> anyStateTransitions; ///< tried before the current state's own
 };
 
 class AnimatorController {
@@ -123,6 +123,7 @@ public:
     void AddBool(std::string name, bool defaultValue = false);
     /// Adds a trigger: a bool that stays set until a transition uses it or it is reset.
     void AddTrigger(std::string name);
+    /// Every parameter, in the order added.
     const std::vector<AnimatorParameter>& Parameters() const { return parameters_; }
     /// Index of a parameter by name, or -1.
     int FindParameter(std::string_view name) const;
@@ -131,6 +132,7 @@ public:
 
     /// Adds a layer and returns its index; the first layer added is the base layer.
     int AddLayer(std::string name, float defaultWeight = 1, std::vector<std::string> mask = {});
+    /// Every layer; index 0 is the base layer.
     const std::vector<AnimatorLayer>& Layers() const { return layers_; }
     /// Index of a layer by name, or -1.
     int FindLayer(std::string_view name) const;

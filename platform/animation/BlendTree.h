@@ -21,9 +21,9 @@ enum class BlendTreeType {
 
 /// One clip of a blend tree and where it sits.
 struct BlendTreeChild {
-    std::shared_ptr<const AnimationClip> clip;
-    float threshold = 0;    ///< place on a 1D tree
-    Vector2 position{0, 0}; ///< place on a 2D tree
+    std::shared_ptr<const AnimationClip> clip; ///< the clip mixed in
+    float threshold = 0;                       ///< place on a 1D tree
+    Vector2 position{0, 0};                    ///< place on a 2D tree
 };
 
 class BlendTree {
