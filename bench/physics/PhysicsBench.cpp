@@ -59,7 +59,7 @@ void BM_StepRigs(benchmark::State& state) {
     for (const physics_scenes::Rig& rig : scene.rigs)
         pelvis += scene.world.Body(rig.bodies[0]).Position().y;
     state.counters["pelvis_height_m"] = pelvis / static_cast<float>(scene.rigs.size());
-    state.counters["us_per_rig"] =
+    state.counters["seconds_per_rig"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
