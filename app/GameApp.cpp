@@ -2,20 +2,25 @@
 
 #include "app/GameEvents.h"
 #include "content/Content.h"
+#include "core/GameDebug.h"
 #include "core/GameLayers.h"
 #include "core/SceneMaster.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/gui/GuiLayer.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/render/WindowSdl.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiGlBackend.h"
 #include "platform/ui/UiRenderer.h"
+#include "ui/ToastBubble.h"
 
 #include <epoxy/gl.h>
 
@@ -92,6 +97,8 @@ int RunFrames(Window& window, const GameOptions& options) {
     }
     UiRenderer uiRenderer;
     UiGlBackend uiBackend(uiRenderer);
+    GuiLayer gui;
+    gui.Initialize(GetSdlWindow(window), GetSdlGlContext(window));
     Audio::Open();
 
     {
@@ -109,8 +116,10 @@ int RunFrames(Window& window, const GameOptions& options) {
             std::cerr << "knockabout: no scene named '" << options.scene << "'\n";
             return 2;
         }
+        if (GameDebug* overlay = FindObjectOfType<GameDebug>()) overlay->debug = options.debugOverlay;
+        Device::SetToastPresenter(ToastBubble::Show);
 
-        GameEvents events(window, input);
+        GameEvents events(window, input, gui);
         int frame = 0;
         while (!Application::IsQuitRequested()) {
             double frameStart = SystemClock().Now();
@@ -129,6 +138,7 @@ int RunFrames(Window& window, const GameOptions& options) {
             FitCanvases(Vector2(drawable));
             uiRenderer.BuildDrawData(Vector2(drawable));
             uiBackend.Render(Vector2(drawable));
+            gui.Render(Vector2(drawable));
 
             ++frame;
             bool last = options.frames > 0 && frame >= options.frames;
@@ -141,12 +151,13 @@ int RunFrames(Window& window, const GameOptions& options) {
 
             // Pace to the target frame rate when the display does not.
             int fps = Application::TargetFrameRate();
-            if (fps > 0 && !window.VSync()) {
+            if (fps > 0) {
                 double left = 1.0 / fps - (SystemClock().Now() - frameStart);
                 if (left > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(left));
             }
         }
         world.Quit();
+        Device::SetToastPresenter(nullptr);
     }
     return 0;
 }

@@ -17,6 +17,8 @@ struct GameOptions {
     int frames = 0;
     /// Write a PNG of the last frame here (empty: none).
     std::string screenshot;
+    /// Show the development overlay (frame time, level buttons).
+    bool debugOverlay = false;
 };
 
 /// Runs the game; returns the process exit code (1 when no window can open).

@@ -1,6 +1,7 @@
 #include "app/GameEvents.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/gui/GuiLayer.h"
 #include "platform/input/Input.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowSdl.h"
@@ -43,7 +44,7 @@ bool MenuKey(SDL_Keycode key, UiEventSystem& ui) {
 
 } // namespace
 
-GameEvents::GameEvents(Window& window, InputSystem& input) : window_(window), input_(input) {
+GameEvents::GameEvents(Window& window, InputSystem& input, GuiLayer& gui) : window_(window), input_(input), gui_(gui) {
     if (UiEventSystem* ui = Ui())
         textListener_ = ui->OnTextInputWanted().AddListener([](bool wanted) {
             if (wanted)
@@ -81,6 +82,8 @@ int GameEvents::FingerId(long long touchFinger, bool down) {
 
 void GameEvents::Handle(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    // The development overlay's buttons sit above everything.
+    if (gui_.ProcessEvent(raw)) return;
     UiEventSystem* ui = Ui();
     float density = window_.PixelDensity();
     glm::ivec2 drawable = window_.DrawableSize();

@@ -8,11 +8,12 @@
 namespace platform {
 class Window;
 class InputSystem;
+class GuiLayer;
 } // namespace platform
 
 class GameEvents {
 public:
-    GameEvents(platform::Window& window, platform::InputSystem& input);
+    GameEvents(platform::Window& window, platform::InputSystem& input, platform::GuiLayer& gui);
     ~GameEvents();
     GameEvents(const GameEvents&) = delete;
     GameEvents& operator=(const GameEvents&) = delete;
@@ -26,6 +27,7 @@ private:
 
     platform::Window& window_;
     platform::InputSystem& input_;
+    platform::GuiLayer& gui_;
     std::map<long long, int> fingers_;
     int textListener_ = 0;
 };

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     app.add_option("--scene", game.scene, "Start in this screen (Home, Settings, Gameplay, ...)");
     app.add_option("--frames", game.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", game.screenshot, "Write a PNG of the last frame to this file");
+    app.add_flag("--debug", game.debugOverlay, "Show the development overlay (frame time, level buttons)");
     PrefsCommand prefs(app);
 
     try {

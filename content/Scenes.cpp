@@ -1,5 +1,6 @@
 #include "content/Content.h"
 #include "content/UiKit.h"
+#include "core/GameDebug.h"
 #include "core/GameManager.h"
 #include "core/SceneID.h"
 #include "core/SceneMaster.h"
@@ -11,7 +12,11 @@ using namespace platform;
 namespace {
 
 // The start-up scene: the game manager and the services placed in it.
-void BuildMain(platform::Scene&) { GameObject::Create("GameManager")->AddComponent<GameManager>(); }
+void BuildMain(platform::Scene&) {
+    GameObject* manager = GameObject::Create("GameManager");
+    manager->AddComponent<GameManager>();
+    manager->AddComponent<GameDebug>(); // measures always; draws when switched on
+}
 
 void BuildSettings(platform::Scene&) {
     GameObject* canvas = UiKit::MakeCanvas("SettingsCanvas", 10);
