@@ -104,6 +104,30 @@ TEST_F(FighterAnimatorTest, PunchesEveryHalfSecondLandOneEventEach) {
                                                 "right_punch", "right_punch"}));
 }
 
+TEST_F(FighterAnimatorTest, SameInputsGiveBitIdenticalPoses) {
+    Animator* first = MakeFighter("First");
+    Animator* second = MakeFighter("Second");
+    for (int frame = 0; frame < 300; ++frame) {
+        // a scripted match: speeding up, turning, punching, a jump and a win
+        for (Animator* a : {first, second}) {
+            a->SetFloat("Velocity", std::min(1.5f, frame / 100.f), 1.f / 60.f, 1.f / 60.f);
+            a->SetFloat("Direction", std::sin(frame * 0.05f), 1.f / 60.f, 1.f / 60.f);
+            if (frame % 30 == 0) a->SetTrigger(frame % 60 ? "Punch1" : "Punch2");
+            a->SetBool("OnGround", frame < 150 || frame > 170);
+            a->SetBool("Victory", frame > 250);
+        }
+        Step();
+        for (auto name : HumanoidBones::NAMES) {
+            const std::string bone(name);
+            ASSERT_TRUE(first->FindBone(bone)->LocalRotation() == second->FindBone(bone)->LocalRotation())
+                << bone << " frame " << frame;
+            ASSERT_TRUE(first->FindBone(bone)->LocalPosition() == second->FindBone(bone)->LocalPosition())
+                << bone << " frame " << frame;
+        }
+    }
+    EXPECT_TRUE(first->IsInState("Victory"));
+}
+
 TEST_F(FighterAnimatorTest, PunchingMovesNoLegBone) {
     // two fighters walking in step; only one punches
     Animator* puncher = MakeFighter("Puncher");
