@@ -638,6 +638,7 @@ void Animator::AddStateToPose(const AnimatorState& state, float normalizedTime, 
 
 void Animator::WritePose() {
     const size_t count = binding_.bones.size();
+    if (count == 0 || binding_.layerMask.size() != layers_.size()) return; // nothing bound
     finalRotation_.resize(count);
     finalPosition_.resize(count);
     for (size_t s = 0; s < count; ++s) {

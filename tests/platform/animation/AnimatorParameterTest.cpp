@@ -84,6 +84,15 @@ TEST_F(AnimatorParameterTest, MisuseIsLoggedOnceAndReturnsSafeValues) {
     EXPECT_TRUE(log.Contains("'Grounded' is a bool, not a trigger"));
     EXPECT_TRUE(animator->GetBool("Grounded"));
 
+    // an animator outside any object, or on an object without the bones, evaluates safely
+    auto withClip = ParameterController();
+    withClip->AddState(0, "Nod", animtest::PoseClip("Nod", "Head", 20));
+    withClip->SetDefaultState(0, "Nod");
+    Animator loose(withClip);
+    loose.Evaluate(0.1f);
+    EXPECT_TRUE(loose.IsInState("Nod"));
+    EXPECT_EQ(loose.FindBone("Head"), nullptr);
+
     auto* bare = root->AddComponent<Animator>();
     EXPECT_EQ(bare->GetInteger("Combo"), 0);
     EXPECT_TRUE(log.Contains("has no controller"));
