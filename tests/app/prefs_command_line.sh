@@ -55,8 +55,11 @@ expect_run 0 "" "$bin" prefs delete SoundOn --data-dir "$work/d"
 expect_run 0 "removed 1 key from $work/d/prefs.db" "$bin" prefs reset --data-dir "$work/d"
 expect_run 0 "" "$bin" prefs list --data-dir "$work/d"
 
-# with no subcommand the game starts (for now it says the window is missing)
-"$bin" >/dev/null 2>&1 || fail "knockabout with no subcommand exited $?"
+# with no subcommand the game starts in a window; with no display it says so and fails
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --data-dir "$work/d" 2>&1)
+code=$?
+[ "$code" -eq 1 ] || fail "knockabout with no display exited $code"
+case "$out" in *"no display found"*) ;; *) fail "knockabout with no display said: $out" ;; esac
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
