@@ -120,39 +120,35 @@ int Animator::Lookup(int id, std::string_view name, AnimatorParameterType type) 
     return -1;
 }
 
+// Every setter and getter comes by name (logged by name) or by id; both land here by index.
+void Animator::SetFloatAt(int index, float value) {
+    if (index < 0) return;
+    parameters_[index].floatValue = value;
+    parameters_[index].dampVelocity = 0;
+}
+
+void Animator::DampFloatAt(int index, float value, float dampTime, float deltaTime) {
+    if (index < 0) return;
+    ParameterValue& p = parameters_[index];
+    if (dampTime <= 0) {
+        p.floatValue = value;
+        p.dampVelocity = 0;
+    } else if (deltaTime > 0) {
+        p.floatValue = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
+    }
+}
+
 void Animator::SetFloat(std::string_view name, float value) {
-    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Float);
-    if (i < 0) return;
-    parameters_[i].floatValue = value;
-    parameters_[i].dampVelocity = 0;
+    SetFloatAt(Lookup(StringToHash(name), name, AnimatorParameterType::Float), value);
 }
 void Animator::SetFloat(int id, float value) {
-    int i = Lookup(id, {}, AnimatorParameterType::Float);
-    if (i < 0) return;
-    parameters_[i].floatValue = value;
-    parameters_[i].dampVelocity = 0;
+    SetFloatAt(Lookup(id, {}, AnimatorParameterType::Float), value);
 }
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Float);
-    if (i < 0) return;
-    ParameterValue& p = parameters_[i];
-    if (dampTime <= 0) {
-        p.floatValue = value;
-        p.dampVelocity = 0;
-    } else if (deltaTime > 0) {
-        p.floatValue = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
-    }
+    DampFloatAt(Lookup(StringToHash(name), name, AnimatorParameterType::Float), value, dampTime, deltaTime);
 }
 void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
-    int i = Lookup(id, {}, AnimatorParameterType::Float);
-    if (i < 0) return;
-    ParameterValue& p = parameters_[i];
-    if (dampTime <= 0) {
-        p.floatValue = value;
-        p.dampVelocity = 0;
-    } else if (deltaTime > 0) {
-        p.floatValue = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
-    }
+    DampFloatAt(Lookup(id, {}, AnimatorParameterType::Float), value, dampTime, deltaTime);
 }
 float Animator::GetFloat(std::string_view name) const {
     int i = Lookup(StringToHash(name), name, AnimatorParameterType::Float);
@@ -162,13 +158,16 @@ float Animator::GetFloat(int id) const {
     int i = Lookup(id, {}, AnimatorParameterType::Float);
     return i < 0 ? 0.f : parameters_[i].floatValue;
 }
+
+void Animator::SetFlagAt(int index, bool value) {
+    if (index >= 0) parameters_[index].boolValue = value;
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
-    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Bool);
-    if (i >= 0) parameters_[i].boolValue = value;
+    SetFlagAt(Lookup(StringToHash(name), name, AnimatorParameterType::Bool), value);
 }
 void Animator::SetBool(int id, bool value) {
-    int i = Lookup(id, {}, AnimatorParameterType::Bool);
-    if (i >= 0) parameters_[i].boolValue = value;
+    SetFlagAt(Lookup(id, {}, AnimatorParameterType::Bool), value);
 }
 bool Animator::GetBool(std::string_view name) const {
     int i = Lookup(StringToHash(name), name, AnimatorParameterType::Bool);
@@ -178,6 +177,7 @@ bool Animator::GetBool(int id) const {
     int i = Lookup(id, {}, AnimatorParameterType::Bool);
     return i >= 0 && parameters_[i].boolValue;
 }
+
 void Animator::SetInteger(std::string_view name, int value) {
     int i = Lookup(StringToHash(name), name, AnimatorParameterType::Int);
     if (i >= 0) parameters_[i].intValue = value;
@@ -194,21 +194,18 @@ int Animator::GetInteger(int id) const {
     int i = Lookup(id, {}, AnimatorParameterType::Int);
     return i < 0 ? 0 : parameters_[i].intValue;
 }
+
 void Animator::SetTrigger(std::string_view name) {
-    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Trigger);
-    if (i >= 0) parameters_[i].boolValue = true;
+    SetFlagAt(Lookup(StringToHash(name), name, AnimatorParameterType::Trigger), true);
 }
 void Animator::SetTrigger(int id) {
-    int i = Lookup(id, {}, AnimatorParameterType::Trigger);
-    if (i >= 0) parameters_[i].boolValue = true;
+    SetFlagAt(Lookup(id, {}, AnimatorParameterType::Trigger), true);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Trigger);
-    if (i >= 0) parameters_[i].boolValue = false;
+    SetFlagAt(Lookup(StringToHash(name), name, AnimatorParameterType::Trigger), false);
 }
 void Animator::ResetTrigger(int id) {
-    int i = Lookup(id, {}, AnimatorParameterType::Trigger);
-    if (i >= 0) parameters_[i].boolValue = false;
+    SetFlagAt(Lookup(id, {}, AnimatorParameterType::Trigger), false);
 }
 bool Animator::GetTrigger(std::string_view name) const {
     int i = Lookup(StringToHash(name), name, AnimatorParameterType::Trigger);

@@ -225,6 +225,9 @@ private:
     };
 
     int Lookup(int id, std::string_view name, AnimatorParameterType type) const;
+    void SetFloatAt(int index, float value);
+    void DampFloatAt(int index, float value, float dampTime, float deltaTime);
+    void SetFlagAt(int index, bool value);
     void WarnOnce(const std::string& key, const std::string& message) const;
     void ResetRuntime();
     void Bind();
