@@ -3,8 +3,6 @@
 // mouse, touch, typed text and menu keys go to the UI; keys and gamepads go to the input
 // actions; F11 and Alt+Enter switch fullscreen.
 
-#include <map>
-
 namespace platform {
 class Window;
 class InputSystem;
@@ -23,11 +21,9 @@ public:
 
 private:
     void Handle(const void* sdlEvent);
-    int FingerId(long long touchFinger, bool down);
 
     platform::Window& window_;
     platform::InputSystem& input_;
     platform::GuiLayer& gui_;
-    std::map<long long, int> fingers_;
     int textListener_ = 0;
 };
