@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/GameEvents.h"
+#include "app/SpriteResolver.h"
 #include "content/Content.h"
 #include "core/GameDebug.h"
 #include "core/GameLayers.h"
@@ -96,6 +97,7 @@ int RunFrames(Window& window, const GameOptions& options) {
         return 1;
     }
     UiRenderer uiRenderer;
+    uiRenderer.SetSpriteResolver([&renderer](const std::string& sprite) { return ResolveSprite(renderer, sprite); });
     UiGlBackend uiBackend(uiRenderer);
     GuiLayer gui;
     gui.Initialize(GetSdlWindow(window), GetSdlGlContext(window));

@@ -89,3 +89,72 @@ TEST_F(GameWindow, UnknownSceneIsAUsageError) {
 }
 
 } // namespace
+
+// A 3D view inside a UI screen: a camera draws a red box into an off-screen target, and a UI
+// image whose sprite names the target shows it.
+#include <epoxy/gl.h>
+
+#include "app/SpriteResolver.h"
+#include "platform/render/Render.h"
+#include "platform/render/RenderTargetSprite.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiGlBackend.h"
+
+namespace {
+
+TEST_F(GameWindow, ImageShowsAnOffScreenCameraView) {
+    using namespace platform;
+    Window window;
+    WindowSettings settings;
+    settings.width = 128;
+    settings.height = 128;
+    settings.hidden = true;
+    if (!window.Open(settings)) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    {
+        GlRenderer renderer(window);
+        ASSERT_TRUE(renderer.Initialize());
+        auto clock = std::make_shared<ManualClock>();
+        World world(clock);
+        world.GetSystem<RenderSystem>().SetRenderer(&renderer);
+        RenderTargetId target = renderer.CreateRenderTarget(64, 64);
+
+        GameObject* camera = GameObject::Create("PreviewCamera");
+        camera->GetTransform()->SetPosition({0, 0, -4});
+        camera->AddComponent<Camera>()->SetTargetTexture(target);
+        GameObject* box = GameObject::Create("Box");
+        Material red;
+        red.color = Color(1, 0, 0, 1);
+        box->AddComponent<MeshRenderer>()->SetMaterial(red);
+        GameObject* sun = GameObject::Create("Sun");
+        sun->GetTransform()->SetRotation(Quat::Euler(30, 20, 0));
+        sun->AddComponent<Light>();
+
+        GameObject* canvasObject = GameObject::Create("Canvas");
+        auto* canvas = canvasObject->AddComponent<Canvas>();
+        canvas->SetScreenSize({128, 128});
+        canvasObject->AddComponent<RectTransform>()->Stretch();
+        GameObject* view = canvasObject->AddChild("View");
+        view->AddComponent<RectTransform>()->Stretch();
+        view->AddComponent<UiImage>()->SetSprite(RenderTargetSprite(target));
+        world.Step(1.f / 60.f);
+
+        UiRenderer ui;
+        ui.SetSpriteResolver([&renderer](const std::string& sprite) { return ResolveSprite(renderer, sprite); });
+        UiGlBackend backend(ui);
+        world.GetSystem<RenderSystem>().Render();
+        glViewport(0, 0, 128, 128);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui.BuildDrawData({128, 128});
+        backend.Render({128, 128});
+        UiPixels pixels = backend.ReadPixels(0, 0, 128, 128, 128);
+        Color centre = pixels.At(64, 64);
+        EXPECT_GT(centre.r, 0.4f);
+        EXPECT_LT(centre.b, 0.3f); // the blue clear colour is covered by the view
+        EXPECT_EQ(ResolveSprite(renderer, "render-target/999"), std::nullopt);
+        EXPECT_EQ(ResolveSprite(renderer, "coin"), std::nullopt);
+    }
+    window.Close();
+}
+
+} // namespace
