@@ -1,0 +1,323 @@
+#include "tests/platform/steering/SteeringScenes.h"
+#include "tests/support/WorldTest.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace platform;
+using steering_scenes::AddAgent;
+using steering_scenes::AddBox;
+using steering_scenes::AddFloor;
+using steering_scenes::Walk;
+
+namespace {
+
+constexpr float DT = 1.f / 60.f;
+constexpr float WALK_SPEED = 2.5f; // a fighter's walking speed, m/s
+
+/// Degrees between two directions on the ground plane.
+float DegreesBetween(const Vector3& a, const Vector3& b) {
+    return Vec::Angle(a, b);
+}
+
+/// Whether a point lies inside a box grown by a margin on the ground plane.
+bool InsideFlat(const Vector3& p, const Vector3& center, const Vector3& size, float margin) {
+    return std::abs(p.x - center.x) < 0.5f * size.x + margin &&
+           std::abs(p.z - center.z) < 0.5f * size.z + margin;
+}
+
+class SteeringSensorTest : public WorldTest {
+protected:
+    SteeringSensorTest() { AddFloor(); }
+
+    /// Walks the agent until it arrives or the frame budget runs out; returns the frames used
+    /// (budget + 1 when it never arrived) and calls `check` with the position after every frame.
+    template <class Check> int WalkToArrival(SteeringSensor& sensor, int budget, Check check) {
+        for (int frame = 1; frame <= budget; ++frame) {
+            Step(1, DT);
+            Walk(sensor, WALK_SPEED, DT);
+            check(sensor.GetTransform()->Position());
+            if (sensor.Steering() == Vector3(0)) return frame;
+        }
+        return budget + 1;
+    }
+};
+
+struct OpenCase {
+    const char* name;
+    Vector3 destination;
+    float toleranceDegrees; // on a slot: exact; between slots: the refinement's error
+};
+
+TEST_F(SteeringSensorTest, OnOpenGroundPointsStraightAtTheDestination) {
+    const OpenCase cases[] = {
+        {"along slot 0 (+Z)", {0, 0, 5}, 0.01f},
+        {"along slot 4 (+X)", {5, 0, 0}, 0.01f},
+        {"along slot 10",
+         {-5.f * std::sin(3.f * Mathf::PI / 8.f), 0, -5.f * std::cos(3.f * Mathf::PI / 8.f)},
+         0.01f},
+        {"halfway between slots",
+         {5.f * std::sin(Mathf::PI / 16.f), 0, 5.f * std::cos(Mathf::PI / 16.f)},
+         1.f},
+        {"a 3-4-5 triangle", {3, 0, 4}, 1.f},
+        {"far away and higher up", {-40, 7, 25}, 1.f},
+    };
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0});
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sensor->ClearDestination();
+        Vector3 out = sensor->GetSteering(c.destination);
+        Vector3 expected = Vec::Normalized(Vector3(c.destination.x, 0, c.destination.z));
+        EXPECT_NEAR(glm::length(out), 1.f, 1e-5f);
+        EXPECT_EQ(out.y, 0.f);
+        EXPECT_LE(DegreesBetween(out, expected), c.toleranceDegrees);
+    }
+}
+
+TEST_F(SteeringSensorTest, ArrivalGivesZeroWithinTheArrivalRadiusOnTheGroundPlane) {
+    struct Case {
+        const char* name;
+        Vector3 destination;
+        bool arrived;
+    };
+    const Case cases[] = {
+        {"on the spot", {1, 0, 1}, true},
+        {"inside the radius", {1.15f, 0, 1}, true},
+        {"straight above", {1, 3, 1}, true},
+        {"just outside the radius", {1.25f, 0, 1}, false},
+    };
+    SteeringSensor::Settings settings;
+    settings.arrivalRadius = 0.2f;
+    SteeringSensor* sensor = AddAgent("Agent", {1, 0, 1}, settings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vector3 out = sensor->GetSteering(c.destination);
+        EXPECT_EQ(sensor->Steering(), out);
+        if (c.arrived)
+            EXPECT_EQ(out, Vector3(0));
+        else
+            EXPECT_NEAR(glm::length(out), 1.f, 1e-5f);
+    }
+    // a cleared destination leaves the output at zero through later frames
+    sensor->SetDestination({5, 0, 5});
+    Step(1, DT);
+    EXPECT_NE(sensor->Steering(), Vector3(0));
+    sensor->ClearDestination();
+    Step(3, DT);
+    EXPECT_EQ(sensor->Steering(), Vector3(0));
+}
+
+TEST_F(SteeringSensorTest, AWallInTheWaySteersAroundItAndTheWalkArrives) {
+    const Vector3 wallCenter(0, 1, 3), wallSize(4, 2, 0.4f);
+    AddBox("Wall", wallCenter, wallSize);
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 1.2f});
+    const Vector3 destination(0, 0, 6);
+
+    // close to the wall the straight line is blocked: the output turns to one side
+    Vector3 out = sensor->GetSteering(destination);
+    EXPECT_GT(std::abs(out.x), 0.5f) << "output " << out.x << "," << out.z;
+    EXPECT_GE(out.z, -0.1f) << "it should not run away from its destination";
+
+    // walking along the output goes round the wall without cutting through it and arrives;
+    // a straight detour is about 2 + 2 + 4 m, some 200 frames at walking speed
+    sensor->GetTransform()->SetPosition({0, 0, 0});
+    float closest = 1e9f;
+    int frames = WalkToArrival(*sensor, 600, [&](const Vector3& p) {
+        EXPECT_FALSE(InsideFlat(p, wallCenter, wallSize, 0.2f)) << "at " << p.x << "," << p.z;
+        closest = std::min(closest, Vec::Distance(p, destination));
+    });
+    EXPECT_LE(frames, 600) << "closest approach " << closest;
+}
+
+TEST_F(SteeringSensorTest, ACorridorKeepsTheAgentNearItsMiddle) {
+    // walls along +Z whose inner faces stand at x = -0.9 and x = +0.9
+    AddBox("Left", {-1.f, 1, 6}, {0.2f, 2, 12});
+    AddBox("Right", {1.f, 1, 6}, {0.2f, 2, 12});
+    // started 0.4 m off the middle (0.15 m from the right wall's face once its radius counts)
+    // toward a destination straight ahead, beyond the corridor's end
+    SteeringSensor* sensor = AddAgent("Agent", {0.4f, 0, 0.5f});
+    sensor->SetDestination({0.4f, 0, 16});
+
+    float offsetMid = 0, nearestWall = 1e9f;
+    for (int frame = 0; frame < 400 && sensor->GetTransform()->Position().z < 11.f; ++frame) {
+        Step(1, DT);
+        Walk(*sensor, WALK_SPEED, DT);
+        Vector3 p = sensor->GetTransform()->Position();
+        nearestWall = std::min(nearestWall, 0.9f - std::abs(p.x));
+        if (p.z < 6.f) offsetMid = p.x;
+    }
+    EXPECT_GT(sensor->GetTransform()->Position().z, 11.f) << "it should walk the corridor's length";
+    EXPECT_LT(std::abs(offsetMid), 0.2f) << "half way along it should have moved toward the middle";
+    EXPECT_GT(nearestWall, 0.3f) << "its radius should stay clear of both walls";
+}
+
+TEST_F(SteeringSensorTest, ItsOwnCollidersAreIgnoredButAStrangersAreNot) {
+    // the agent: a body with a capsule, a child attack sphere ahead of it and a child shield box
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0});
+    GameObject* agent = sensor->GetGameObject();
+    agent->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    agent->AddComponent<CapsuleCollider>();
+    GameObject* attack = agent->AddChild("AttackSensor");
+    attack->GetTransform()->SetLocalPosition({0, 0.5f, 0.6f});
+    attack->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    GameObject* shield = agent->AddChild("Shield");
+    shield->GetTransform()->SetLocalPosition({0, 0.5f, 1.2f});
+    shield->AddComponent<BoxCollider>()->SetSize({1.5f, 1, 0.2f});
+
+    const Vector3 destination(0, 0, 5);
+    Vector3 out = sensor->GetSteering(destination);
+    EXPECT_LE(DegreesBetween(out, {0, 0, 1}), 0.01f) << "output " << out.x << "," << out.z;
+    for (float d : sensor->Danger())
+        EXPECT_EQ(d, 0.f);
+
+    // the same box as a separate object blocks the way
+    AddBox("Stranger", {0, 0.5f, 1.2f}, {1.5f, 1, 0.2f});
+    sensor->ClearDestination();
+    Step(1, 0.02f); // a new physics step, so the casts are redone
+    out = sensor->GetSteering(destination);
+    EXPECT_GT(DegreesBetween(out, {0, 0, 1}), 20.f);
+    EXPECT_GT(sensor->Danger()[0], 0.5f);
+}
+
+TEST_F(SteeringSensorTest, ObstaclesOffTheMaskAndBeyondTheDestinationDoNotCount) {
+    AddBox("Glass", {0, 1, 2}, {4, 2, 0.4f}, 5);
+    AddBox("BackWall", {0, 1, 6}, {4, 2, 0.4f});
+    SteeringSensor::Settings settings;
+    settings.obstacleLayerMask = ALL_LAYERS & ~(1u << 5);
+    settings.senseLength = 8.f;
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0}, settings);
+    // the glass is on a layer the sensor does not sense; the wall stands behind the destination
+    Vector3 out = sensor->GetSteering({0, 0, 4});
+    EXPECT_LE(DegreesBetween(out, {0, 0, 1}), 0.01f);
+    EXPECT_EQ(sensor->Danger()[0], 0.f);
+}
+
+TEST_F(SteeringSensorTest, OtherAgentsPushItAsideByListAndByLayer) {
+    SteeringSensor::Settings settings;
+    settings.separationRadius = 1.5f;
+    settings.separationLayerMask = 1u << 8;
+    settings.obstacleLayerMask = 1u << 0; // agents are not obstacles here
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0}, settings);
+    const Vector3 destination(0, 0, 6);
+
+    // a listed agent ahead and slightly to the right turns the output to the left (-X)
+    GameObject* listed = GameObject::Create("Listed");
+    listed->GetTransform()->SetPosition({0.3f, 0, 0.8f});
+    sensor->AddSeparationAgent(listed->GetTransform());
+    Vector3 out = sensor->GetSteering(destination);
+    EXPECT_LT(out.x, -0.2f);
+    sensor->RemoveSeparationAgent(listed->GetTransform());
+    sensor->ClearDestination();
+    EXPECT_LE(DegreesBetween(sensor->GetSteering(destination), {0, 0, 1}), 0.01f);
+
+    // an agent on the separation layer ahead and to the left turns it to the right (+X); its
+    // two colliders count as one agent
+    GameObject* other = GameObject::Create("Other");
+    other->SetLayer(8);
+    other->GetTransform()->SetPosition({-0.3f, 0, 0.8f});
+    other->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    GameObject* arm = other->AddChild("Arm");
+    arm->SetLayer(8);
+    arm->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    Step(1, DT);
+    sensor->ClearDestination();
+    out = sensor->GetSteering(destination);
+    EXPECT_GT(out.x, 0.2f);
+}
+
+TEST_F(SteeringSensorTest, CastsAreReusedWithinAPhysicsStepUnlessTheAgentMoves) {
+    AddBox("Wall", {0, 1, 3}, {4, 2, 0.4f});
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0});
+    sensor->GetSteering({0, 0, 6});
+    int64_t casts = sensor->CastCount();
+    EXPECT_GE(casts, sensor->GetSettings().directionCount);
+    sensor->GetSteering({2, 0, 6}); // a new destination needs no new casts
+    EXPECT_EQ(sensor->CastCount(), casts);
+    sensor->GetTransform()->SetPosition({0, 0, 0.5f}); // moving does
+    sensor->GetSteering({2, 0, 6});
+    EXPECT_GT(sensor->CastCount(), casts);
+    casts = sensor->CastCount();
+    Step(2, 0.02f); // and so does a new physics step
+    EXPECT_GT(sensor->CastCount(), casts);
+}
+
+TEST_F(SteeringSensorTest, TheOutputTurnsSmoothlyTowardANewChoice) {
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0}); // 0.1 s smoothing
+    sensor->SetDestination({0, 0, 10});
+    Step(1, DT);
+    ASSERT_LE(DegreesBetween(sensor->Steering(), {0, 0, 1}), 0.01f);
+
+    sensor->SetDestination({10, 0, 0});
+    Step(1, DT);
+    float first = DegreesBetween(sensor->Steering(), {0, 0, 1});
+    EXPECT_GT(first, 1.f);
+    EXPECT_LT(first, 45.f);
+    // asking again in the same frame does not turn it further
+    EXPECT_EQ(sensor->GetSteering({10, 0, 0}), sensor->Steering());
+    EXPECT_NEAR(DegreesBetween(sensor->Steering(), {0, 0, 1}), first, 1e-4f);
+    Step(60, DT);
+    EXPECT_LE(DegreesBetween(sensor->Steering(), {1, 0, 0}), 0.5f);
+}
+
+TEST_F(SteeringSensorTest, BadSettingsAreClampedAndLogged) {
+    LogCapture log;
+    SteeringSensor::Settings settings;
+    settings.directionCount = 2;
+    settings.senseLength = -1.f;
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0}, settings);
+    EXPECT_EQ(sensor->GetSettings().directionCount, 4);
+    EXPECT_GT(sensor->GetSettings().senseLength, 0.f);
+    EXPECT_TRUE(log.Contains("STEERING: directionCount must be 4-64, got 2"));
+    EXPECT_TRUE(log.Contains("STEERING: senseLength out of range"));
+    EXPECT_NEAR(glm::length(sensor->GetSteering({3, 0, 3})), 1.f, 1e-5f);
+
+    // a sensor that was never attached answers zero
+    SteeringSensor loose;
+    EXPECT_EQ(loose.GetSteering({1, 0, 1}), Vector3(0));
+    EXPECT_TRUE(log.Contains("STEERING: GetSteering on a sensor that is not attached"));
+}
+
+/// A scene of three agents crossing round two pillars and a wall, walked for three seconds;
+/// returns every agent's position after every frame.
+std::vector<Vector3> CrossingRun() {
+    auto clock = std::make_shared<ManualClock>();
+    World world(clock);
+    AddFloor();
+    AddBox("Wall", {0, 1, 0}, {3, 2, 0.4f});
+    AddBox("PillarA", {-2, 1, 2}, {0.6f, 2, 0.6f});
+    AddBox("PillarB", {2, 1, -2}, {0.6f, 2, 0.6f});
+    std::vector<SteeringSensor*> agents = {AddAgent("A", {0, 0, -3}), AddAgent("B", {-3, 0, 3}),
+                                           AddAgent("C", {3, 0, 0.5f})};
+    const Vector3 goals[] = {{0, 0, 4}, {3, 0, -3}, {-4, 0, 0}};
+    for (size_t i = 0; i < agents.size(); ++i) {
+        agents[i]->SetDestination(goals[i]);
+        for (size_t j = 0; j < agents.size(); ++j)
+            if (j != i) agents[i]->AddSeparationAgent(agents[j]->GetTransform());
+    }
+    std::vector<Vector3> path;
+    for (int frame = 0; frame < 180; ++frame) {
+        world.Step(DT);
+        for (SteeringSensor* s : agents) {
+            Walk(*s, WALK_SPEED, DT);
+            path.push_back(s->GetTransform()->Position());
+        }
+    }
+    return path;
+}
+
+TEST(SteeringDeterminism, TheSameSceneWalksTheSamePathsBitForBit) {
+    Log::SetConsoleEnabled(false);
+    std::vector<Vector3> first = CrossingRun();
+    std::vector<Vector3> second = CrossingRun();
+    Log::SetConsoleEnabled(true);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(first[i].x, second[i].x) << "entry " << i;
+        ASSERT_EQ(first[i].z, second[i].z) << "entry " << i;
+    }
+    // and the agents did move
+    EXPECT_GT(Vec::Distance(first[first.size() - 3], Vector3(0, 0, -3)), 1.f);
+}
+
+} // namespace
