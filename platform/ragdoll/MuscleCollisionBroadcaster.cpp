@@ -1,0 +1,56 @@
+#include "platform/ragdoll/MuscleCollisionBroadcaster.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/ragdoll/PuppetBehaviour.h"
+#include "platform/ragdoll/RagdollController.h"
+
+namespace platform {
+
+void MuscleCollisionBroadcaster::SetMuscle(RagdollController* controller, int muscleIndex) {
+    controller_ = controller;
+    muscleIndex_ = muscleIndex;
+}
+
+PuppetBehaviour* MuscleCollisionBroadcaster::Behaviour() const {
+    RagdollController* controller = controller_.Get();
+    return controller ? controller->GetComponent<PuppetBehaviour>() : nullptr;
+}
+
+void MuscleCollisionBroadcaster::Hit(float unpinAmount, const Vector3& force, const Vector3& position) {
+    PuppetBehaviour* behaviour = Behaviour();
+    if (!behaviour) {
+        Log::Warning("RAGDOLL: hit on a muscle whose ragdoll has no puppet behaviour");
+        return;
+    }
+    behaviour->Hit(muscleIndex_, unpinAmount, force, position);
+}
+
+void MuscleCollisionBroadcaster::Forward(ContactPhase phase, const Collision& collision) {
+    PuppetBehaviour* behaviour = Behaviour();
+    if (!behaviour) return;
+    // touches between muscles of the same puppet are not news
+    if (collision.gameObject)
+        if (auto* other = collision.gameObject->GetComponent<MuscleCollisionBroadcaster>())
+            if (other->Controller() == Controller()) return;
+    MuscleCollision event;
+    event.muscleIndex = muscleIndex_;
+    event.phase = phase;
+    event.collision = &collision;
+    behaviour->onMuscleCollision.Invoke(event);
+}
+
+void MuscleCollisionBroadcaster::OnCollisionEnter(const Collision& collision) {
+    Forward(ContactPhase::Enter, collision);
+}
+
+void MuscleCollisionBroadcaster::OnCollisionStay(const Collision& collision) {
+    Forward(ContactPhase::Stay, collision);
+}
+
+void MuscleCollisionBroadcaster::OnCollisionExit(const Collision& collision) {
+    Forward(ContactPhase::Exit, collision);
+}
+
+} // namespace platform

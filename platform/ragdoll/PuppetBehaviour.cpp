@@ -1,0 +1,159 @@
+#include "platform/ragdoll/PuppetBehaviour.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace platform {
+
+RagdollController* PuppetBehaviour::Ragdoll() const {
+    return GetComponent<RagdollController>();
+}
+
+void PuppetBehaviour::Hit(int muscleIndex, float unpinAmount, const Vector3& force, const Vector3& position) {
+    RagdollController* ragdoll = Ragdoll();
+    if (!ragdoll || muscleIndex < 0 || muscleIndex >= ragdoll->MuscleCount()) {
+        Log::Warning("RAGDOLL: hit on muscle " + std::to_string(muscleIndex) +
+                     " that this puppet does not have");
+        return;
+    }
+    Muscle& hit = ragdoll->Muscles()[muscleIndex];
+    if (hit.removed) return;
+    if (state_ != PuppetState::Unpinned && unpinAmount > 0) {
+        // unpin the struck muscle fully by the amount, its neighbours by the falloff per joint
+        float resistance = std::max(settings_.collisionResistance, 1e-3f);
+        if (state_ == PuppetState::GetUp) resistance *= settings_.getUpResistanceScale;
+        float amount = unpinAmount / resistance;
+        for (int i = 0; i < ragdoll->MuscleCount(); ++i) {
+            int distance = ragdoll->HierarchyDistance(muscleIndex, i);
+            float loss = amount * std::pow(settings_.unpinFalloff, static_cast<float>(distance));
+            MuscleProps& props = ragdoll->Muscles()[i].props;
+            props.pinWeight = Mathf::Clamp01(props.pinWeight - loss);
+            props.muscleWeight =
+                Mathf::Clamp01(props.muscleWeight - 0.5f * loss); // joints soften half as much
+        }
+    }
+    if (Rigidbody* body = hit.rigidbody.Get()) body->AddForceAtPosition(force, position, ForceMode::Force);
+    onMuscleHit.Invoke(muscleIndex, unpinAmount, force, position);
+}
+
+void PuppetBehaviour::Hit(HumanoidBone bone, float unpinAmount, const Vector3& force,
+                          const Vector3& position) {
+    RagdollController* ragdoll = Ragdoll();
+    int index = ragdoll ? ragdoll->GetMuscleIndex(bone) : -1;
+    if (index < 0) {
+        Log::Warning("RAGDOLL: hit on bone " + std::string(HumanoidBones::NAMES[static_cast<int>(bone)]) +
+                     " that has no muscle");
+        return;
+    }
+    Hit(index, unpinAmount, force, position);
+}
+
+void PuppetBehaviour::Unpin() {
+    if (state_ == PuppetState::Unpinned) return;
+    LoseBalance();
+}
+
+void PuppetBehaviour::Kill() {
+    dead_ = true;
+    canGetUp_ = false;
+    if (RagdollController* ragdoll = Ragdoll()) ragdoll->SetState(RagdollState::Dead);
+    Unpin();
+}
+
+void PuppetBehaviour::SetAllWeights(RagdollController& ragdoll, float pin, float muscle) {
+    for (Muscle& m : ragdoll.Muscles()) {
+        m.props.pinWeight = pin;
+        m.props.muscleWeight = muscle;
+    }
+}
+
+void PuppetBehaviour::LoseBalance() {
+    state_ = PuppetState::Unpinned;
+    stillSeconds_ = 0.f;
+    if (RagdollController* ragdoll = Ragdoll()) {
+        SetAllWeights(*ragdoll, 0.f, dead_ ? 0.f : settings_.limpMuscleWeight);
+        if (settings_.internalCollisionsWhenUnpinned) ragdoll->SetInternalCollisions(true);
+    }
+    onBalanceLost.Invoke();
+}
+
+void PuppetBehaviour::StartGetUp(RagdollController& ragdoll) {
+    int hipsIndex = ragdoll.GetMuscleIndex(HumanoidBone::Hips);
+    Rigidbody* hips = hipsIndex >= 0 ? ragdoll.Muscles()[hipsIndex].rigidbody.Get() : nullptr;
+    if (!hips) return;
+    Quaternion hipsRotation = hips->Rotation();
+    // face down when the hips' front (+Z) points at the floor
+    bool prone = (hipsRotation * Axis::forward).y < 0;
+    if (settings_.moveTargetOnGetUp)
+        if (Transform* root = ragdoll.TargetRoot()) {
+            // stand up where the body lies, facing the way the head lies (front) or the feet (back)
+            Vector3 hipsPosition = hips->Position();
+            Vector3 spine = hipsRotation * Axis::up;
+            Vector3 facing = Vec::ProjectOnPlane(prone ? spine : -spine, Axis::up);
+            Vector3 at = root->Position();
+            root->SetPosition({hipsPosition.x, at.y, hipsPosition.z});
+            if (glm::length(facing) > 0.1f)
+                root->SetRotation(Quat::LookRotation(Vec::Normalized(facing), Axis::up));
+        }
+    ragdoll.BlendFromCurrentPose(settings_.getUpSeconds);
+    ragdoll.SetInternalCollisions(false);
+    state_ = PuppetState::GetUp;
+    getUpSeconds_ = 0.f;
+    SetAllWeights(ragdoll, 0.f, settings_.limpMuscleWeight);
+    if (prone)
+        onGetUpProne.Invoke();
+    else
+        onGetUpSupine.Invoke();
+}
+
+void PuppetBehaviour::FixedUpdate() {
+    RagdollController* ragdoll = Ragdoll();
+    if (!ragdoll || !ragdoll->IsBuilt()) return;
+    float dt = Time::FixedDeltaTime();
+    int hipsIndex = ragdoll->GetMuscleIndex(HumanoidBone::Hips);
+    Rigidbody* hips = hipsIndex >= 0 ? ragdoll->Muscles()[hipsIndex].rigidbody.Get() : nullptr;
+    if (!hips) return;
+    float stray = glm::length(hips->Position() - ragdoll->TargetPosition(hipsIndex));
+
+    switch (state_) {
+    case PuppetState::Puppet: {
+        // pins and muscles come back at the regain speed
+        float regain = settings_.regainPinSpeed * dt;
+        for (Muscle& m : ragdoll->Muscles()) {
+            m.props.pinWeight = Mathf::MoveTowards(m.props.pinWeight, 1.f, regain);
+            m.props.muscleWeight = Mathf::MoveTowards(m.props.muscleWeight, 1.f, regain);
+        }
+        if (stray > settings_.knockOutDistance) LoseBalance();
+        break;
+    }
+    case PuppetState::Unpinned:
+        if (dead_ || !canGetUp_) break;
+        if (glm::length(hips->Velocity()) < settings_.maxGetUpVelocity)
+            stillSeconds_ += dt;
+        else
+            stillSeconds_ = 0.f;
+        if (stillSeconds_ >= settings_.getUpDelaySeconds) StartGetUp(*ragdoll);
+        break;
+    case PuppetState::GetUp: {
+        getUpSeconds_ += dt;
+        // pins ramp up with the blend, so the body is lifted along the blended pose
+        float ramp = Mathf::Clamp01(getUpSeconds_ / std::max(settings_.getUpSeconds, dt));
+        SetAllWeights(*ragdoll, ramp, std::max(ramp, settings_.limpMuscleWeight));
+        bool blended = ragdoll->TargetBlend() >= 1.f;
+        if (blended && stray <= settings_.knockOutDistance) {
+            state_ = PuppetState::Puppet;
+            onBalanceRegained.Invoke();
+        } else if (getUpSeconds_ > settings_.getUpSeconds + settings_.getUpTimeoutSeconds) {
+            LoseBalance(); // it never came within reach: fall again and retry
+        }
+        break;
+    }
+    }
+}
+
+} // namespace platform

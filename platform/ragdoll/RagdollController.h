@@ -1,0 +1,136 @@
+#pragma once
+// RagdollController: the puppet master of an active ragdoll. It builds one muscle per humanoid
+// bone of an animated target skeleton, and every physics step, before the simulation, pulls
+// each body toward its animated pose (a PD force scaled by the pin weights, with gravity
+// compensation, and a PD torque that keeps the hips upright) and sets each joint's drive toward
+// the animated local rotation (scaled by the muscle weights).
+//
+// The muscles' own objects are the visible rig: they are children of the controller's object,
+// and the physics step writes their bodies' poses back to them, so meshes hang on them. The
+// target skeleton is left to the animation. Keep the controller's object still (put it beside
+// the movement body, not under it): moving it would teleport the bodies.
+
+#include "platform/engine/Component.h"
+#include "platform/ragdoll/Muscle.h"
+#include "platform/ragdoll/RagdollEvent.h"
+#include "platform/ragdoll/RagdollSettings.h"
+
+#include <array>
+#include <vector>
+
+namespace platform {
+
+/// Whether the ragdoll is alive (drives and pins work) or dead (limp for good).
+enum class RagdollState { Alive, Dead };
+
+class RagdollController : public Component {
+    PLATFORM_COMPONENT(RagdollController)
+
+    RagdollController() = default;
+    /// Copies the settings and muscles (handles inside a copied hierarchy point into the copy).
+    RagdollController(const RagdollController& other);
+    ~RagdollController() override;
+
+    /// Builds bodies, colliders, joints and broadcasters for every humanoid bone found under
+    /// the target root (by name). Needs a live object and the hips bone; on failure logs and
+    /// returns false. A controller that already has muscles logs and returns false.
+    bool Build(Transform* targetRoot);
+    /// True once built.
+    bool IsBuilt() const { return !muscles_.empty(); }
+
+    /// The animated skeleton's root.
+    Transform* TargetRoot() const { return targetRoot_.Get(); }
+    void SetTargetRoot(Transform* root) { targetRoot_ = root; }
+
+    /// Number of muscles (removed ones keep their slot).
+    int MuscleCount() const { return static_cast<int>(muscles_.size()); }
+    /// Every muscle, in humanoid bone order of the bones found.
+    std::vector<Muscle>& Muscles() { return muscles_; }
+    const std::vector<Muscle>& Muscles() const { return muscles_; }
+    /// The muscle at an index, or null (logged) when out of range.
+    Muscle* GetMuscle(int index);
+    /// Index of the muscle of a bone, or -1 when it has none.
+    int GetMuscleIndex(HumanoidBone bone) const;
+    /// Index of the muscle whose object is this one, or -1.
+    int GetMuscleIndex(const GameObject* muscleObject) const;
+    /// Joints between two muscles along the hierarchy (-1 when either index is bad).
+    int HierarchyDistance(int a, int b) const;
+
+    /// Global pin weight (0-1) over every muscle's own.
+    float PinWeight() const { return settings_.pinWeight; }
+    void SetPinWeight(float weight) { settings_.pinWeight = Mathf::Clamp01(weight); }
+    /// Global muscle weight (0-1) over every muscle's own.
+    float MuscleWeight() const { return settings_.muscleWeight; }
+    void SetMuscleWeight(float weight) { settings_.muscleWeight = Mathf::Clamp01(weight); }
+    /// Alive or dead; dead drops every pin and drive for good.
+    RagdollState State() const { return state_; }
+    void SetState(RagdollState state) { state_ = state; }
+    /// The tunables (read when building, and every step).
+    RagdollSettings& Settings() { return settings_; }
+    const RagdollSettings& Settings() const { return settings_; }
+
+    /// Whether the joints' limited axes are limited (true) or free.
+    bool AngularLimits() const { return angularLimits_; }
+    void SetAngularLimits(bool enabled);
+    /// Scales the inverse mass that a muscle's joint and contacts see; a bad index is logged.
+    void SetMassScale(int index, float scale);
+    /// Whether muscles that are neither jointed nor siblings collide with each other.
+    bool InternalCollisions() const { return internalCollisions_; }
+    void SetInternalCollisions(bool enabled);
+
+    /// Removes a muscle's joint: it and its children hang limp from then on (events fire for
+    /// each, the muscle first). A bad or already disconnected index is logged and ignored.
+    void DisconnectMuscle(int index);
+    /// Destroys a muscle and its children (events fire for each, the muscle first).
+    void RemoveMuscle(int index);
+
+    /// The pose a muscle is pulled toward now, in world space (the animated bone's, or a
+    /// blend from the pose caught by BlendFromCurrentPose).
+    Vector3 TargetPosition(int index) const;
+    Quaternion TargetRotation(int index) const;
+    /// Catches the bodies' current pose and blends the targets from it to the animation over
+    /// the given seconds (getting up).
+    void BlendFromCurrentPose(float seconds);
+    /// 1 when the targets are the animation's, below 1 while a blend runs.
+    float TargetBlend() const { return blendSeconds_ > 0 ? Mathf::Clamp01(blendTime_ / blendSeconds_) : 1.f; }
+
+    /// Fires with a muscle's index when it is disconnected.
+    RagdollEvent<int> onMuscleDisconnected;
+    /// Fires with a muscle's index just before it is removed.
+    RagdollEvent<int> onMuscleRemoved;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    /// Pins and drives, run before every simulation step.
+    void PreStep(float dt);
+    /// The animated pose of a muscle's body (no blend).
+    void AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const;
+    /// Indices of a muscle and all its descendants, the muscle first.
+    std::vector<int> Subtree(int index) const;
+    /// Whether two muscles may collide at all (not jointed, not siblings).
+    bool MayCollide(int a, int b) const;
+
+    RagdollSettings settings_;
+    std::vector<Muscle> muscles_;
+    Handle<Transform> targetRoot_;
+    RagdollState state_ = RagdollState::Alive;
+    bool angularLimits_ = true;
+    bool internalCollisions_ = false;
+    int listenerId_ = 0;
+    // the pose caught for a blend, and how far the blend has come
+    std::vector<Vector3> blendFromPositions_;
+    std::vector<Quaternion> blendFromRotations_;
+    float blendSeconds_ = 0.f;
+    float blendTime_ = 0.f;
+    // last step's target positions, for the target velocity
+    std::vector<Vector3> lastTargets_;
+    bool haveLastTargets_ = false;
+    // drive strength last handed to each joint (a change rebuilds nothing, but is not free)
+    std::vector<float> appliedTorque_;
+    // configured motion of each joint's axes, for SetAngularLimits
+    std::vector<std::array<JointMotion, 3>> motions_;
+};
+
+} // namespace platform

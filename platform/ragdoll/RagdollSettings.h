@@ -1,0 +1,42 @@
+#pragma once
+// Tunables of the active ragdoll: how hard it follows the animation and when it falls and gets
+// up. Defaults were measured on a 72 kg, 16-body fighter at 50 Hz with 10 solver iterations.
+
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+/// How the ragdoll controller pins bodies to the animation and drives the joints.
+struct RagdollSettings {
+    float pinWeight = 1.f;            ///< global share of every muscle's pin force (0-1)
+    float muscleWeight = 1.f;         ///< global share of every joint drive's strength (0-1)
+    float pinFrequency = 10.f;        ///< rad/s: natural frequency of the pin spring
+    float pinDampingRatio = 1.f;      ///< 1 = critically damped, no overshoot
+    float maxPinAcceleration = 30.f;  ///< m/s² at full weight: a hit can still throw the body
+    float pelvisTorqueSpring = 600.f; ///< N·m/rad keeping the hips upright against the animation
+    float pelvisTorqueDamper = 60.f;  ///< N·m·s/rad
+    float maxPelvisTorque = 500.f;    ///< N·m
+    float driveErp = 0.5f;            ///< share of the joint error the drive closes per step
+    float driveMaxSpeed = 20.f;       ///< rad/s the drive may ask for
+    float linearDrag = 0.05f;         ///< per second, on every body
+    float angularDrag = 2.f;          ///< per second, on every body
+    float friction = 0.8f;            ///< of every muscle collider
+};
+
+/// When the puppet behaviour falls, how it takes hits and when it gets up.
+struct PuppetSettings {
+    float collisionResistance = 1.f;  ///< divides the unpin amount of every hit
+    float getUpResistanceScale = 3.f; ///< extra resistance while getting up
+    float unpinFalloff = 0.5f;        ///< share of a hit's unpin passed on per joint away from it
+    float regainPinSpeed = 1.f;       ///< pin weight regained per second while standing
+    float knockOutDistance = 0.35f;   ///< metres the hips may stray from their target before falling
+    float limpMuscleWeight = 0.1f;    ///< muscle weight while unpinned (joints go slack, not dead)
+    float getUpDelaySeconds = 1.f;    ///< lying still this long before getting up
+    float maxGetUpVelocity = 0.4f;    ///< m/s of the hips that still counts as lying still
+    float getUpSeconds = 1.5f;        ///< blend from the lying pose to the animation
+    float getUpTimeoutSeconds = 1.5f; ///< after the blend, time to come within reach before falling again
+    bool moveTargetOnGetUp = true;    ///< moves the animated root under the hips before getting up
+    bool internalCollisionsWhenUnpinned = true; ///< limbs collide with each other while limp
+};
+
+} // namespace platform

@@ -1,0 +1,203 @@
+#include "tests/platform/ragdoll/RagdollScene.h"
+#include "tests/support/WorldTest.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace platform;
+using namespace ragdoll_scene;
+
+namespace {
+
+constexpr float DT = 0.02f; // one 50 Hz physics step per frame
+
+/// Counts a puppet's events.
+struct EventCounts {
+    int lost = 0, regained = 0, prone = 0, supine = 0;
+    explicit EventCounts(PuppetBehaviour& p) {
+        p.onBalanceLost.AddListener([this] { ++lost; });
+        p.onBalanceRegained.AddListener([this] { ++regained; });
+        p.onGetUpProne.AddListener([this] { ++prone; });
+        p.onGetUpSupine.AddListener([this] { ++supine; });
+    }
+};
+
+class Puppet : public WorldTest {
+protected:
+    void SetUp() override {
+        AddFloor();
+        fighter = AddFighter({0, 0, 0});
+        Steps(25); // settle on the floor
+    }
+    void Steps(int count) { Step(count, DT); }
+    /// Steps until the condition holds or the seconds run out; returns the seconds it took (-1 if never).
+    template <class F> float StepUntil(float seconds, F condition) {
+        for (int i = 1; i <= static_cast<int>(seconds / DT); ++i) {
+            Steps(1);
+            if (condition()) return static_cast<float>(i) * DT;
+        }
+        return -1.f;
+    }
+    /// A knock-out as the fighters deal it: limp at once, then thrown from the hips.
+    void KnockOut(const Vector3& force) {
+        fighter.puppet->Unpin();
+        fighter.puppet->Hit(HumanoidBone::Hips, 100.f, force, fighter.HipsPosition());
+    }
+    Fighter fighter;
+};
+
+} // namespace
+
+TEST_F(Puppet, SmallPushKeepsItStandingButABigHitAtTheHipsThrowsItOnce) {
+    struct Case {
+        const char* name;
+        float unpin;
+        float force; // newtons sideways over one step
+        bool falls;
+    };
+    const Case cases[] = {
+        {"shove: 20 N·s, little unpin", 0.2f, 1000, false},
+        {"knock-out force with a full unpin", 100.f, 5000, true},
+        {"death force without any unpin: the pins cannot stop 5 m/s in 35 cm", 0.f, 18000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world = std::make_unique<World>(clock);
+        SetUp();
+        EventCounts events(*fighter.puppet);
+        fighter.puppet->Hit(HumanoidBone::Hips, c.unpin, {c.force, 0, 0}, fighter.HipsPosition());
+        Steps(100);
+        EXPECT_EQ(fighter.puppet->IsStanding(), !c.falls);
+        EXPECT_EQ(events.lost, c.falls ? 1 : 0);
+        if (c.falls)
+            EXPECT_GT(fighter.HipsPosition().x, 0.35f) << "thrown the way it was hit";
+        else
+            EXPECT_NEAR(fighter.HipsPosition().y, fighter.Bone(HumanoidBone::Hips)->Position().y, 0.1f);
+    }
+}
+
+TEST_F(Puppet, LyingStillItGetsUpFromItsBackOrFrontAndRegainsBalance) {
+    struct Case {
+        Vector3 force;
+        bool prone;
+    };
+    // a push backwards lays it on its back, a push forwards on its front
+    for (Case c : {Case{{0, 0, -3000}, false}, Case{{0, 0, 3000}, true}}) {
+        SCOPED_TRACE(c.prone ? "front" : "back");
+        world.reset();
+        world = std::make_unique<World>(clock);
+        SetUp();
+        EventCounts events(*fighter.puppet);
+        KnockOut(c.force);
+        ASSERT_EQ(events.lost, 1);
+        float getUp = StepUntil(8.f, [&] { return fighter.puppet->State() == PuppetState::GetUp; });
+        ASSERT_GT(getUp, 0.f) << "it never started getting up";
+        EXPECT_EQ(events.prone, c.prone ? 1 : 0);
+        EXPECT_EQ(events.supine, c.prone ? 0 : 1);
+        float regain = StepUntil(5.f, [&] { return fighter.puppet->IsStanding(); });
+        ASSERT_GT(regain, 0.f) << "it never regained balance";
+        EXPECT_EQ(events.regained, 1);
+        // and then it stands: the hips at their animated height, where the body lay
+        Steps(100);
+        EXPECT_TRUE(fighter.puppet->IsStanding());
+        EXPECT_NEAR(fighter.HipsPosition().y, fighter.Bone(HumanoidBone::Hips)->Position().y, 0.1f);
+        EXPECT_EQ(events.lost, 1);
+    }
+}
+
+TEST_F(Puppet, WithoutCanGetUpOrDeadItStaysDown) {
+    for (bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "can-get-up off");
+        world.reset();
+        world = std::make_unique<World>(clock);
+        SetUp();
+        EventCounts events(*fighter.puppet);
+        if (kill) {
+            fighter.puppet->Kill();
+            EXPECT_FALSE(fighter.puppet->CanGetUp());
+            EXPECT_EQ(fighter.ragdoll->State(), RagdollState::Dead);
+        } else {
+            fighter.puppet->SetCanGetUp(false);
+            KnockOut({0, 5000, 0});
+        }
+        Steps(500); // ten seconds, far past the get-up delay
+        EXPECT_EQ(fighter.puppet->State(), PuppetState::Unpinned);
+        EXPECT_EQ(events.lost, 1);
+        EXPECT_EQ(events.prone + events.supine + events.regained, 0);
+        EXPECT_LT(fighter.HipsPosition().y, 0.4f) << "it lies on the floor";
+    }
+}
+
+TEST_F(Puppet, AHitUnpinsTheStruckMuscleMostAndItsNeighboursLessByDistance) {
+    RagdollController& r = *fighter.ragdoll;
+    int head = r.GetMuscleIndex(HumanoidBone::Head);
+    int chest = r.GetMuscleIndex(HumanoidBone::Chest);
+    int spine = r.GetMuscleIndex(HumanoidBone::Spine);
+    int foot = r.GetMuscleIndex(HumanoidBone::LeftFoot);
+    fighter.puppet->Hit(head, 0.8f, {0, 0, 0}, r.Muscles()[head].rigidbody->Position());
+    float pHead = r.Muscles()[head].props.pinWeight, pChest = r.Muscles()[chest].props.pinWeight,
+          pSpine = r.Muscles()[spine].props.pinWeight, pFoot = r.Muscles()[foot].props.pinWeight;
+    // falloff 0.5 per joint: 0.8, 0.4, 0.2 off; the foot, six joints away, keeps almost all
+    EXPECT_NEAR(pHead, 0.2f, 1e-5f);
+    EXPECT_NEAR(pChest, 0.6f, 1e-5f);
+    EXPECT_NEAR(pSpine, 0.8f, 1e-5f);
+    EXPECT_GT(pFoot, 0.98f);
+    EXPECT_EQ(r.HierarchyDistance(head, foot), 6);
+    // pins come back at the regain speed (1 per second)
+    Steps(10);
+    EXPECT_NEAR(r.Muscles()[head].props.pinWeight, 0.4f, 0.021f);
+    Steps(50);
+    EXPECT_FLOAT_EQ(r.Muscles()[head].props.pinWeight, 1.f);
+}
+
+TEST_F(Puppet, APunchOnTheHeadSnapsItButTheBodyStays) {
+    EventCounts events(*fighter.puppet);
+    RagdollController& r = *fighter.ragdoll;
+    int head = r.GetMuscleIndex(HumanoidBone::Head);
+    Vector3 before = r.Muscles()[head].rigidbody->Position();
+    // a punch as fighters deal it: unpin 1, 2000 N toward -Z on the head
+    r.Muscles()[head].GetGameObject()->GetComponent<MuscleCollisionBroadcaster>()->Hit(1.f, {0, 0, -2000},
+                                                                                       before);
+    float furthest = 0;
+    for (int i = 0; i < 50; ++i) {
+        Steps(1);
+        furthest = std::max(furthest, before.z - r.Muscles()[head].rigidbody->Position().z);
+    }
+    EXPECT_GT(furthest, 0.05f) << "the head snaps back";
+    EXPECT_EQ(events.lost, 0);
+    EXPECT_TRUE(fighter.puppet->IsStanding());
+}
+
+TEST_F(Puppet, HitsOnMissingMusclesAreLoggedAndIgnored) {
+    LogCapture log;
+    fighter.puppet->Hit(99, 1.f, {1, 0, 0}, {0, 0, 0});
+    EXPECT_TRUE(log.Contains("RAGDOLL: hit on muscle 99 that this puppet does not have"));
+    EXPECT_TRUE(fighter.puppet->IsStanding());
+}
+
+TEST_F(Puppet, MuscleCollisionsReachTheBroadcastWithTheirImpulse) {
+    RagdollController& r = *fighter.ragdoll;
+    int head = r.GetMuscleIndex(HumanoidBone::Head);
+    std::vector<float> headImpulses;
+    int fromOwnBody = 0;
+    fighter.puppet->onMuscleCollision.AddListener([&](const MuscleCollision& c) {
+        if (c.collision->gameObject && c.collision->gameObject->GetComponent<MuscleCollisionBroadcaster>())
+            ++fromOwnBody;
+        if (c.muscleIndex == head && c.phase == ContactPhase::Enter &&
+            c.collision->gameObject->Name() == "Crate")
+            headImpulses.push_back(glm::length(c.collision->impulse));
+    });
+    // a 5 kg box thrown at the head
+    GameObject* crate = GameObject::Create("Crate");
+    crate->GetTransform()->SetPosition(r.Muscles()[head].rigidbody->Position() + Vector3(0, 0, 1.f));
+    Rigidbody* body = crate->AddComponent<Rigidbody>();
+    body->SetMass(5.f);
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 0, -8});
+    crate->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+    Steps(20);
+    ASSERT_EQ(headImpulses.size(), 1u);
+    EXPECT_GT(headImpulses[0], 0.f);
+    EXPECT_EQ(fromOwnBody, 0) << "the puppet's own muscles are not reported";
+}
