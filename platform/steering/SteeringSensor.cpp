@@ -39,7 +39,7 @@ float Checked(float value, float lo, float hi, const char* name) {
 
 SteeringSensor::SteeringSensor(const SteeringSensor& other)
     : Component(other), settings_(other.settings_), destination_(other.destination_),
-      hasDestination_(other.hasDestination_), agents_(other.agents_) {}
+      hasDestination_(other.hasDestination_), agents_(other.agents_), owner_(other.owner_) {}
 
 void SteeringSensor::SetSettings(const Settings& settings) {
     Settings s = settings;
@@ -109,8 +109,14 @@ void SteeringSensor::Update() {
     if (hasDestination_) Evaluate();
 }
 
+Transform* SteeringSensor::Owner() const {
+    if (Transform* owner = owner_.Get()) return owner;
+    return GetGameObject() ? GetTransform() : nullptr;
+}
+
 bool SteeringSensor::IsOwnCollider(const Transform* transform) const {
-    return transform && transform->Root() == GetTransform()->Root();
+    Transform* owner = Owner();
+    return transform && owner && transform->IsChildOf(owner);
 }
 
 void SteeringSensor::SenseObstacles(const Vector3& origin) {
@@ -149,8 +155,8 @@ void SteeringSensor::SenseObstacles(const Vector3& origin) {
 void SteeringSensor::AddSeparation(const Vector3& origin, std::vector<float>& danger) const {
     if (settings_.separationRadius <= 0.f || settings_.separationWeight <= 0.f) return;
 
-    // agents: the listed ones, then the roots of colliders on the separation layers (in query
-    // order, each root once)
+    // agents: the listed ones, then the bodies (or objects) of colliders on the separation
+    // layers in query order; a ragdoll's several bodies do no harm, as the nearest one decides
     std::vector<const Transform*> others;
     auto addOther = [&](const Transform* t) {
         if (!t || IsOwnCollider(t)) return;
@@ -162,7 +168,7 @@ void SteeringSensor::AddSeparation(const Vector3& origin, std::vector<float>& da
         for (Collider* c :
              Physics::OverlapSphere(origin, settings_.separationRadius, settings_.separationLayerMask,
                                     QueryTriggerInteraction::Ignore))
-            addOther(c->GetTransform()->Root());
+            addOther(c->AttachedRigidbody() ? c->AttachedRigidbody()->GetTransform() : c->GetTransform());
     }
 
     const int n = settings_.directionCount;

@@ -97,6 +97,15 @@ class SteeringSensor : public Component {
     /// The last output (zero before the first one).
     Vector3 Steering() const { return steering_; }
 
+    /// The hierarchy whose colliders the sensor never senses (the agent's own body and limbs):
+    /// the set transform and everything under it, or the sensor's own object while unset.
+    Transform* Owner() const;
+    /// Sets the hierarchy to ignore, typically the agent's root object (null = the sensor's own).
+    void SetOwner(Transform* owner) {
+        owner_ = owner;
+        castValid_ = false;
+    }
+
     /// Adds another agent to keep apart from, besides those found on the separation layers.
     void AddSeparationAgent(Transform* agent);
     /// Removes an agent added with AddSeparationAgent; unknown ones are ignored.
@@ -125,6 +134,7 @@ private:
     bool hasDestination_ = false;
     Vector3 steering_{0};
     std::vector<Handle<Transform>> agents_;
+    Handle<Transform> owner_;
 
     // obstacle casts, reused while the physics step and the agent's position stay the same
     std::vector<float> hitDistance_;

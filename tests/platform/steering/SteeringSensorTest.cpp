@@ -153,19 +153,28 @@ TEST_F(SteeringSensorTest, ACorridorKeepsTheAgentNearItsMiddle) {
 }
 
 TEST_F(SteeringSensorTest, ItsOwnCollidersAreIgnoredButAStrangersAreNot) {
-    // the agent: a body with a capsule, a child attack sphere ahead of it and a child shield box
-    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0});
-    GameObject* agent = sensor->GetGameObject();
-    agent->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    agent->AddComponent<CapsuleCollider>();
-    GameObject* attack = agent->AddChild("AttackSensor");
+    // a fighter: a body with a capsule and an attack sphere ahead of it, a static shield box
+    // further ahead, and the sensor on a child object of its own
+    GameObject* fighter = GameObject::Create("Fighter");
+    GameObject* body = fighter->AddChild("Body");
+    body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    body->AddComponent<CapsuleCollider>();
+    GameObject* attack = body->AddChild("AttackSensor");
     attack->GetTransform()->SetLocalPosition({0, 0.5f, 0.6f});
     attack->AddComponent<SphereCollider>()->SetRadius(0.5f);
-    GameObject* shield = agent->AddChild("Shield");
+    GameObject* shield = fighter->AddChild("Shield");
     shield->GetTransform()->SetLocalPosition({0, 0.5f, 1.2f});
     shield->AddComponent<BoxCollider>()->SetSize({1.5f, 1, 0.2f});
-
+    SteeringSensor* sensor = fighter->AddChild("Steering")->AddComponent<SteeringSensor>();
     const Vector3 destination(0, 0, 5);
+
+    // by default only the sensor's own object counts as its own: the fighter's parts block it
+    EXPECT_EQ(sensor->Owner(), sensor->GetTransform());
+    EXPECT_GT(DegreesBetween(sensor->GetSteering(destination), {0, 0, 1}), 20.f);
+
+    // with the fighter as owner nothing of it is sensed
+    sensor->SetOwner(fighter->GetTransform());
+    sensor->ClearDestination();
     Vector3 out = sensor->GetSteering(destination);
     EXPECT_LE(DegreesBetween(out, {0, 0, 1}), 0.01f) << "output " << out.x << "," << out.z;
     for (float d : sensor->Danger())
