@@ -2,7 +2,9 @@
 #include "tests/support/WorldTest.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using namespace ragdoll_scene;
@@ -105,4 +107,163 @@ TEST_F(Ragdoll, FollowsAnAnimatedArmAndLetsItHangWhenTheMusclesGoSlack) {
         Steps(1);
     }
     EXPECT_LT(f.ragdoll->Muscles()[hand].rigidbody->Position().y, shoulder.y - 0.3f);
+}
+
+namespace {
+
+/// Pelvis position after a scripted fall in a fresh world: stand, get knocked down, lie, get up.
+/// furthest is how far the hips were thrown from where they stood.
+Vector3 ScriptedRun(std::shared_ptr<ManualClock> clock, float& furthest) {
+    World world(clock);
+    AddFloor();
+    Fighter f = AddFighter({0.3f, 0, -0.2f});
+    Fighter other = AddFighter({1.5f, 0, 0}, "Other");
+    for (int i = 0; i < 300; ++i) {
+        if (i == 50) f.puppet->Unpin();
+        if (i == 50) f.puppet->Hit(HumanoidBone::Hips, 100.f, {3000, 2000, 1000}, f.HipsPosition());
+        if (i == 60) other.puppet->Hit(HumanoidBone::Head, 1.f, {-2000, 0, 0}, other.HipsPosition());
+        world.Step(DT);
+        furthest = std::max(furthest, glm::length(f.HipsPosition() - Vector3(0.3f, 0.9f, -0.2f)));
+    }
+    return f.HipsPosition();
+}
+
+} // namespace
+
+TEST(RagdollDeterminism, TheSameSceneTwiceEndsBitForBitTheSame) {
+    Log::SetConsoleEnabled(false);
+    float furthest = 0, unused = 0;
+    Vector3 first = ScriptedRun(std::make_shared<ManualClock>(), furthest);
+    Vector3 second = ScriptedRun(std::make_shared<ManualClock>(), unused);
+    Log::SetConsoleEnabled(true);
+    EXPECT_EQ(std::memcmp(&first, &second, sizeof(Vector3)), 0)
+        << first.x << " " << first.y << " " << first.z << " vs " << second.x << " " << second.y << " "
+        << second.z;
+    EXPECT_GT(furthest, 0.5f) << "the run did throw the body";
+}
+
+TEST_F(Ragdoll, DisconnectingAnArmLetsItAndItsChildrenHangWithAnEventForEach) {
+    AddFloor();
+    Fighter f = AddFighter({0, 0, 0});
+    std::vector<int> disconnected;
+    f.ragdoll->onMuscleDisconnected.AddListener([&](int i) { disconnected.push_back(i); });
+    int upper = f.ragdoll->GetMuscleIndex(HumanoidBone::LeftUpperArm);
+    int lower = f.ragdoll->GetMuscleIndex(HumanoidBone::LeftLowerArm);
+    int hand = f.ragdoll->GetMuscleIndex(HumanoidBone::LeftHand);
+    Steps(10);
+    f.ragdoll->DisconnectMuscle(upper);
+    EXPECT_EQ(disconnected, (std::vector<int>{upper, lower, hand}));
+    EXPECT_EQ(f.ragdoll->Muscles()[upper].joint.Get(), nullptr);
+    EXPECT_TRUE(f.ragdoll->Muscles()[lower].joint.Get() != nullptr) << "the arm stays in one piece";
+    Steps(100);
+    EXPECT_LT(f.ragdoll->Muscles()[upper].rigidbody->Position().y, 0.3f) << "the loose arm fell to the floor";
+    EXPECT_TRUE(f.puppet->IsStanding()) << "the rest of the body stands on";
+
+    LogCapture log;
+    f.ragdoll->DisconnectMuscle(lower);
+    EXPECT_TRUE(log.Contains("RAGDOLL: muscle " + std::to_string(lower) + " is already disconnected"));
+    f.ragdoll->DisconnectMuscle(f.ragdoll->GetMuscleIndex(HumanoidBone::Hips));
+    EXPECT_TRUE(log.Contains("RAGDOLL: the hips muscle has no joint to disconnect"));
+    f.ragdoll->DisconnectMuscle(-1);
+    EXPECT_TRUE(log.Contains("RAGDOLL: muscle index -1 out of range"));
+    EXPECT_EQ(disconnected.size(), 3u);
+}
+
+TEST_F(Ragdoll, RemovingALegDestroysItAndItsFootAndTheRestRunsOn) {
+    AddFloor();
+    Fighter f = AddFighter({0, 0, 0});
+    std::vector<int> removed;
+    f.ragdoll->onMuscleRemoved.AddListener([&](int i) { removed.push_back(i); });
+    int shin = f.ragdoll->GetMuscleIndex(HumanoidBone::RightLowerLeg);
+    int foot = f.ragdoll->GetMuscleIndex(HumanoidBone::RightFoot);
+    Steps(10);
+    f.ragdoll->RemoveMuscle(shin);
+    EXPECT_EQ(removed, (std::vector<int>{shin, foot}));
+    EXPECT_TRUE(f.ragdoll->Muscles()[shin].removed);
+    EXPECT_EQ(f.ragdoll->Muscles()[foot].GetGameObject(), nullptr);
+    EXPECT_EQ(f.ragdoll->MuscleCount(), HumanoidBones::COUNT) << "indices stay put";
+    f.puppet->Hit(foot, 1.f, {100, 0, 0}, {0, 0, 0}); // a hit on a removed muscle does nothing
+    Steps(100);
+    Vector3 hips = f.HipsPosition();
+    EXPECT_FALSE(std::isnan(hips.y));
+    EXPECT_GT(hips.y, 0.5f) << "pinned, it stands on one leg";
+}
+
+TEST_F(Ragdoll, AngularLimitsSwitchLimitedAxesFreeAndBack) {
+    Fighter f = AddFighter({0, 0, 0});
+    Joint* knee = f.ragdoll->Muscles()[f.ragdoll->GetMuscleIndex(HumanoidBone::LeftLowerLeg)].joint.Get();
+    f.ragdoll->SetAngularLimits(false);
+    EXPECT_FALSE(f.ragdoll->AngularLimits());
+    EXPECT_EQ(knee->AngularXMotion(), JointMotion::Free);
+    EXPECT_EQ(knee->AngularYMotion(), JointMotion::Locked) << "locked axes stay locked";
+    f.ragdoll->SetAngularLimits(true);
+    EXPECT_EQ(knee->AngularXMotion(), JointMotion::Limited);
+    EXPECT_EQ(knee->LowAngularXLimit().limitDegrees, -5.f);
+    EXPECT_EQ(knee->HighAngularXLimit().limitDegrees, 140.f);
+}
+
+TEST_F(Ragdoll, MassScaleReachesTheBodyAndBadValuesAreRefused) {
+    Fighter f = AddFighter({0, 0, 0});
+    int head = f.ragdoll->GetMuscleIndex(HumanoidBone::Head);
+    f.ragdoll->SetMassScale(head, 2.f);
+    EXPECT_FLOAT_EQ(f.ragdoll->Muscles()[head].rigidbody->MassScale(), 2.f);
+    LogCapture log;
+    f.ragdoll->SetMassScale(head, 0.f);
+    EXPECT_TRUE(log.Contains("RAGDOLL: mass scale must be above zero"));
+    EXPECT_FLOAT_EQ(f.ragdoll->Muscles()[head].rigidbody->MassScale(), 2.f);
+    f.ragdoll->SetMassScale(40, 2.f);
+    EXPECT_TRUE(log.Contains("RAGDOLL: muscle index 40 out of range"));
+}
+
+TEST_F(Ragdoll, LimbsPassThroughEachOtherWhilePinnedAndCollideWhileLimp) {
+    AddFloor();
+    Fighter f = AddFighter({0, 0, 0});
+    auto collider = [&](HumanoidBone bone) {
+        return f.ragdoll->Muscles()[f.ragdoll->GetMuscleIndex(bone)].colliders[0].Get();
+    };
+    Collider* hand = collider(HumanoidBone::LeftHand);
+    Collider* thigh = collider(HumanoidBone::LeftUpperLeg);
+    Collider* otherThigh = collider(HumanoidBone::RightUpperLeg);
+    EXPECT_FALSE(f.ragdoll->InternalCollisions());
+    EXPECT_TRUE(Physics::GetIgnoreCollision(hand, thigh));
+    f.puppet->Unpin();
+    EXPECT_TRUE(f.ragdoll->InternalCollisions());
+    EXPECT_FALSE(Physics::GetIgnoreCollision(hand, thigh));
+    // siblings on one parent touch at the joint: they never collide, nor need an ignore pair
+    EXPECT_FALSE(Physics::GetIgnoreCollision(thigh, otherThigh));
+}
+
+TEST_F(Ragdoll, APropMuscleCarriesItsPropAndDropsIt) {
+    AddFloor();
+    Fighter f = AddFighter({0, 0, 0});
+    GameObject* handObject =
+        f.ragdoll->Muscles()[f.ragdoll->GetMuscleIndex(HumanoidBone::RightHand)].GetGameObject();
+    auto* slot = handObject->AddComponent<PropMuscle>();
+    slot->SetGripOffset({0, -0.1f, 0});
+    GameObject* stick = GameObject::Create("Stick");
+    stick->GetTransform()->SetPosition({3, 0.5f, 0});
+    stick->AddComponent<Rigidbody>()->SetMass(1.f);
+    stick->AddComponent<BoxCollider>()->SetSize({0.05f, 0.6f, 0.05f});
+    Steps(5);
+    slot->SetProp(stick);
+    EXPECT_EQ(slot->CurrentProp(), stick);
+    EXPECT_TRUE(
+        Physics::GetIgnoreCollision(handObject->GetComponent<Collider>(), stick->GetComponent<Collider>()));
+    Steps(100);
+    Vector3 grip = handObject->GetTransform()->TransformPoint({0, -0.1f, 0});
+    EXPECT_LT(glm::length(stick->GetTransform()->Position() - grip), 0.03f) << "held at the grip";
+    EXPECT_TRUE(f.puppet->IsStanding());
+
+    slot->SetProp(nullptr);
+    EXPECT_EQ(slot->CurrentProp(), nullptr);
+    EXPECT_FALSE(
+        Physics::GetIgnoreCollision(handObject->GetComponent<Collider>(), stick->GetComponent<Collider>()));
+    Steps(100);
+    EXPECT_LT(stick->GetTransform()->Position().y, 0.3f) << "dropped, it falls to the floor";
+
+    LogCapture log;
+    GameObject* ghost = GameObject::Create("Ghost");
+    slot->SetProp(ghost);
+    EXPECT_TRUE(log.Contains("RAGDOLL: a prop muscle and its prop both need a Rigidbody"));
+    EXPECT_EQ(slot->CurrentProp(), nullptr);
 }
