@@ -1,0 +1,503 @@
+#include "platform/movement/CharacterMovement.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/input/InputAction.h"
+#include "platform/input/InputActionSet.h"
+#include "platform/movement/NavMeshAgent.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+/// Length of the part of v that lies in the horizontal plane.
+float HorizontalLength(const Vector3& v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+} // namespace
+
+CharacterMovement::CharacterMovement(const CharacterMovement& other)
+    : Component(other), radius_(other.radius_), height_(other.height_),
+      crouchedHeight_(other.crouchedHeight_), stepOffset_(other.stepOffset_), slopeLimit_(other.slopeLimit_),
+      collisionMask_(other.collisionMask_), maxWalkSpeed_(other.maxWalkSpeed_),
+      maxSprintSpeed_(other.maxSprintSpeed_), maxCrouchSpeed_(other.maxCrouchSpeed_),
+      acceleration_(other.acceleration_), deceleration_(other.deceleration_), airControl_(other.airControl_),
+      gravityScale_(other.gravityScale_), mass_(other.mass_), rotationMode_(other.rotationMode_),
+      rotationRate_(other.rotationRate_), cameraRelative_(other.cameraRelative_),
+      referenceYaw_(other.referenceYaw_) {}
+
+CharacterMovement::~CharacterMovement() = default;
+
+void CharacterMovement::SetRadius(float radius) {
+    radius_ = std::max(0.05f, radius);
+    height_ = std::max(height_, 2 * radius_);
+    crouchedHeight_ = std::max(crouchedHeight_, 2 * radius_);
+    ApplyShape();
+}
+
+void CharacterMovement::SetHeight(float height) {
+    height_ = std::max(height, 2 * radius_);
+    ApplyShape();
+}
+
+float CharacterMovement::MaxSpeed() const {
+    if (crouching_) return maxCrouchSpeed_;
+    return sprinting_ ? maxSprintSpeed_ : maxWalkSpeed_;
+}
+
+void CharacterMovement::Crouch() {
+    if (crouching_) return;
+    crouching_ = true;
+    ApplyShape();
+}
+
+bool CharacterMovement::UnCrouch() {
+    if (!crouching_) return true;
+    // standing up needs the height difference free above the crouched capsule
+    Hit ceiling = Cast(Position(), Up(), height_ - crouchedHeight_ + SKIN);
+    if (ceiling.hit) return false;
+    crouching_ = false;
+    ApplyShape();
+    return true;
+}
+
+void CharacterMovement::SetMovementMode(MovementMode mode) {
+    mode_ = mode;
+    if (mode == MovementMode::None) {
+        velocity_ = Vector3(0);
+        pendingAcceleration_ = pendingVelocity_ = Vector3(0);
+    }
+    if (mode != MovementMode::Walking) groundNormal_ = Up();
+}
+
+void CharacterMovement::PauseGroundConstraint(float seconds) {
+    groundPause_ = std::max(groundPause_, seconds);
+}
+
+void CharacterMovement::SetMass(float mass) {
+    if (mass <= 0) {
+        Log::Warning("MOVEMENT: SetMass(" + std::to_string(mass) + ") ignored, the mass must be above 0");
+        return;
+    }
+    mass_ = mass;
+}
+
+Vector3 CharacterMovement::GravityVector() const {
+    PhysicsSystem* system = PhysicsSystem::Current();
+    Vector3 gravity = system ? system->GetWorld().Gravity() : Vector3(0, -9.81f, 0);
+    return gravity * gravityScale_;
+}
+
+void CharacterMovement::AddForce(const Vector3& force, ForceMode mode) {
+    switch (mode) {
+    case ForceMode::Force:
+        pendingAcceleration_ += force / mass_;
+        break;
+    case ForceMode::Acceleration:
+        pendingAcceleration_ += force;
+        break;
+    case ForceMode::Impulse:
+        pendingVelocity_ += force / mass_;
+        break;
+    case ForceMode::VelocityChange:
+        pendingVelocity_ += force;
+        break;
+    }
+}
+
+void CharacterMovement::LaunchCharacter(const Vector3& velocity, bool overrideHorizontal,
+                                        bool overrideVertical) {
+    Vector3 up = Up();
+    Vector3 current = velocity_ + pendingVelocity_;
+    Vector3 horizontal = Vec::ProjectOnPlane(current, up);
+    Vector3 vertical = current - horizontal;
+    Vector3 addHorizontal = Vec::ProjectOnPlane(velocity, up);
+    Vector3 addVertical = velocity - addHorizontal;
+    horizontal = overrideHorizontal ? addHorizontal : horizontal + addHorizontal;
+    vertical = overrideVertical ? addVertical : vertical + addVertical;
+    pendingVelocity_ = horizontal + vertical - velocity_;
+}
+
+float CharacterMovement::Speed() const {
+    return HorizontalLength(velocity_);
+}
+
+Vector3 CharacterMovement::Position() const {
+    return GetTransform() ? GetTransform()->Position() : Vector3(0);
+}
+
+void CharacterMovement::SetPosition(const Vector3& position) {
+    if (!GetTransform()) return;
+    if (Rigidbody* body = body_.Get(); body && body->Id().IsSet()) body->SetPosition(position);
+    GetTransform()->SetPosition(position);
+    velocity_ = Vector3(0);
+    if (mode_ == MovementMode::Walking) mode_ = MovementMode::Falling;
+}
+
+Vector3 CharacterMovement::Forward() const {
+    return GetTransform() ? GetTransform()->Forward() : Axis::forward;
+}
+
+void CharacterMovement::RotateTowards(const Vector3& direction, float seconds) {
+    Vector3 flat = Vec::ProjectOnPlane(direction, Up());
+    if (Vec::Magnitude(flat) < 1e-4f || !GetTransform()) return;
+    Quaternion target = Quat::LookRotation(Vec::Normalized(flat), Up());
+    Quaternion turned = Quat::RotateTowards(GetTransform()->Rotation(), target, rotationRate_ * seconds);
+    GetTransform()->SetRotation(turned);
+}
+
+void CharacterMovement::SetInputActionSet(std::shared_ptr<InputActionSet> set) {
+    inputSet_ = std::move(set);
+    moveAction_ = inputSet_ ? inputSet_->Find("Move") : nullptr;
+    if (inputSet_ && !moveAction_)
+        Log::Warning("MOVEMENT: input action set " + inputSet_->Name() + " has no \"Move\" action");
+}
+
+void CharacterMovement::EnableInputAction() {
+    if (moveAction_) moveAction_->Enable();
+}
+
+Transform* CharacterMovement::CameraTransform() const {
+    return camera_.Get();
+}
+
+void CharacterMovement::SetCameraTransform(Transform* camera) {
+    camera_ = camera;
+}
+
+NavMeshAgent* CharacterMovement::Agent() const {
+    return GetComponent<NavMeshAgent>();
+}
+
+bool CharacterMovement::IsPathFollowing() const {
+    NavMeshAgent* agent = Agent();
+    return agent && agent->IsActiveAndEnabled() && agent->HasPath() && !agent->IsStopped();
+}
+
+void CharacterMovement::MoveToLocation(const Vector3& location) {
+    NavMeshAgent* agent = Agent();
+    if (!agent || !agent->IsOnNavMesh()) return;
+    Vector3 offset = Vec::ProjectOnPlane(location - Position(), Up());
+    float stop = agent->StoppingDistance();
+    if (glm::dot(offset, offset) >= stop * stop) agent->SetDestination(location);
+}
+
+void CharacterMovement::StopMovement() {
+    NavMeshAgent* agent = Agent();
+    if (agent && agent->IsOnNavMesh()) agent->ResetPath();
+    movementDirection_ = Vector3(0);
+}
+
+void CharacterMovement::HandleInput() {
+    if (IsDisabled() || IsPathFollowing() || !inputSet_ || !moveAction_) return;
+    Vector2 input = moveAction_->ReadVector2();
+    Vector3 forward = Axis::forward;
+    Vector3 right = Axis::right;
+    if (Transform* camera = camera_.Get()) {
+        // the camera's forward flattened onto the ground plane is "forward"
+        Vector3 flat = Vec::ProjectOnPlane(camera->Forward(), Up());
+        if (Vec::Magnitude(flat) > 1e-4f) {
+            forward = Vec::Normalized(flat);
+            right = glm::cross(Up(), forward);
+        }
+    } else if (cameraRelative_) {
+        Quaternion yaw = Quat::AngleAxis(referenceYaw_, Up());
+        forward = yaw * forward;
+        right = yaw * right;
+    }
+    movementDirection_ = right * input.x + forward * input.y;
+}
+
+void CharacterMovement::UpdateRotation(float seconds) {
+    switch (rotationMode_) {
+    case RotationMode::None:
+        return;
+    case RotationMode::OrientToMovement:
+        RotateTowards(movementDirection_, seconds);
+        return;
+    case RotationMode::OrientToCameraView:
+        if (Transform* camera = camera_.Get())
+            RotateTowards(camera->Forward(), seconds);
+        else
+            RotateTowards(Quat::AngleAxis(referenceYaw_, Up()) * Axis::forward, seconds);
+        return;
+    case RotationMode::OrientToDirection:
+        RotateTowards(facingDirection_, seconds);
+        return;
+    }
+}
+
+void CharacterMovement::Awake() {
+    // the kinematic body other bodies collide with; our own sweeps ignore it
+    Rigidbody* body = GetComponent<Rigidbody>();
+    if (!body) body = GetGameObject()->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    body->SetAllowSleep(false);
+    body_ = body;
+    CapsuleCollider* capsule = GetComponent<CapsuleCollider>();
+    if (!capsule) capsule = GetGameObject()->AddComponent<CapsuleCollider>();
+    capsule_ = capsule;
+    ApplyShape();
+}
+
+void CharacterMovement::Update() {
+    HandleInput();
+}
+
+void CharacterMovement::FixedUpdate() {
+    Simulate(Time::DeltaTime());
+}
+
+void CharacterMovement::ApplyShape() {
+    CapsuleCollider* capsule = capsule_.Get();
+    if (!capsule) return;
+    float height = CurrentHeight();
+    capsule->SetRadius(radius_);
+    capsule->SetHeight(height);
+    capsule->SetCenter({0, height * 0.5f, 0});
+}
+
+PhysicsWorld* CharacterMovement::World() const {
+    PhysicsSystem* system = PhysicsSystem::Current();
+    return system ? &system->GetWorld() : nullptr;
+}
+
+BodyId CharacterMovement::BodyToIgnore() const {
+    Rigidbody* body = body_.Get();
+    return body ? body->Id() : BodyId{};
+}
+
+bool CharacterMovement::IsWalkable(const Vector3& normal) const {
+    return glm::dot(normal, Up()) >= std::cos(slopeLimit_ * Mathf::Deg2Rad) - 1e-4f;
+}
+
+CharacterMovement::Hit CharacterMovement::Cast(const Vector3& position, const Vector3& direction,
+                                               float distance) const {
+    Hit out;
+    PhysicsWorld* world = World();
+    if (!world || distance <= 0) return out;
+    Vector3 up = Up();
+    float height = CurrentHeight();
+    Vector3 bottom = position + up * radius_;
+    Vector3 top = position + up * (height - radius_);
+    QueryFilter filter;
+    filter.layerMask = collisionMask_;
+    filter.ignoreBody = BodyToIgnore();
+    auto hit = world->CapsuleCast(bottom, top, radius_, direction, distance, filter);
+    if (!hit) return out;
+    out.hit = true;
+    out.distance = hit->distance;
+    out.normal = hit->normal;
+    out.sweepNormal = hit->normal;
+    out.point = hit->point;
+    return out;
+}
+
+CharacterMovement::Hit CharacterMovement::FindGround(const Vector3& position, float probe) const {
+    Hit ground = Cast(position, -Up(), probe);
+    if (!ground.hit || IsWalkable(ground.normal)) return ground;
+    // the capsule's round bottom meets a ledge's edge at a slant: a short ray just inside the
+    // edge tells a ledge (flat top, walkable) from a steep slope (the slope again)
+    PhysicsWorld* world = World();
+    Vector3 inward = Vec::Normalized(Vec::ProjectOnPlane(-ground.normal, Up()));
+    Vector3 origin = ground.point + inward * 0.02f + Up() * 0.05f;
+    QueryFilter filter;
+    filter.layerMask = collisionMask_;
+    filter.ignoreBody = BodyToIgnore();
+    auto ray = world->Raycast(origin, -Up(), 0.1f, filter);
+    if (ray && IsWalkable(ray->normal)) ground.normal = ray->normal;
+    return ground;
+}
+
+Vector3 CharacterMovement::Slide(const Vector3& start, const Vector3& displacement, bool walking,
+                                 Vector3* velocity, Contacts* contacts) const {
+    Vector3 up = Up();
+    Vector3 position = start;
+    Vector3 remaining = displacement;
+    Vector3 previousNormal(0);
+    for (int i = 0; i < MAX_SLIDE_ITERATIONS; ++i) {
+        float distance = Vec::Magnitude(remaining);
+        if (distance < 1e-6f) break;
+        Vector3 direction = remaining / distance;
+        Hit hit = Cast(position, direction, distance + SKIN);
+        if (!hit.hit || glm::dot(direction, hit.normal) >= 0) {
+            position += remaining;
+            break;
+        }
+        // go up to the contact, then stand off along the surface's normal by the skin, so the
+        // next sweep never starts touching (a glancing contact leaves almost no gap otherwise)
+        float travel = std::min(hit.distance, distance);
+        position += direction * travel + hit.normal * SKIN;
+        Vector3 left = direction * (distance - travel);
+        // a walking body treats what it cannot walk on as an upright wall, so it is not lifted
+        Vector3 normal = hit.normal;
+        if (walking && !IsWalkable(normal)) {
+            Vector3 flat = Vec::ProjectOnPlane(normal, up);
+            if (Vec::Magnitude(flat) > 1e-4f) normal = Vec::Normalized(flat);
+        }
+        // remove the part that goes into the surface (Quake's clip-velocity)
+        float into = glm::dot(left, normal);
+        if (into < 0) left -= normal * into;
+        if (velocity) {
+            float v = glm::dot(*velocity, normal);
+            if (v < 0) *velocity -= normal * v;
+        }
+        // in a crease between two surfaces, slide along their common line
+        if (i > 0 && glm::dot(left, previousNormal) < 0) {
+            Vector3 crease = Vec::Normalized(glm::cross(previousNormal, normal));
+            left = crease * glm::dot(left, crease);
+            if (velocity) *velocity = crease * glm::dot(*velocity, crease);
+        }
+        if (contacts && contacts->count < MAX_SLIDE_ITERATIONS) contacts->normals[contacts->count++] = normal;
+        previousNormal = normal;
+        remaining = left;
+    }
+    return position;
+}
+
+Vector3 CharacterMovement::MoveWalking(const Vector3& start, const Vector3& displacement, Vector3* velocity,
+                                       Contacts* contacts) const {
+    Vector3 up = Up();
+    // follow the ground's slope, keeping the horizontal speed
+    Vector3 along = displacement;
+    float normalUp = glm::dot(groundNormal_, up);
+    if (normalUp > 1e-3f) along -= up * (glm::dot(displacement, groundNormal_) / normalUp);
+    Vector3 plainVelocity = *velocity;
+    Contacts plainContacts;
+    Vector3 plain = Slide(start, along, true, &plainVelocity, &plainContacts);
+    float wanted = HorizontalLength(displacement);
+    float plainGone = HorizontalLength(plain - start);
+    if (stepOffset_ <= 0 || plainGone >= wanted * 0.99f) {
+        *velocity = plainVelocity;
+        *contacts = plainContacts;
+        return plain;
+    }
+    // blocked: try again lifted by the step offset, then put the body down on what is there
+    Hit ceiling = Cast(start, up, stepOffset_ + SKIN);
+    float rise = ceiling.hit ? std::max(0.f, ceiling.distance - SKIN) : stepOffset_;
+    Vector3 steppedVelocity = *velocity;
+    Contacts steppedContacts;
+    Vector3 lifted = Slide(start + up * rise, Vec::ProjectOnPlane(displacement, up), true, &steppedVelocity,
+                           &steppedContacts);
+    Hit ground = FindGround(lifted, rise + SKIN);
+    bool better = HorizontalLength(lifted - start) > plainGone + 1e-4f;
+    // a ledge counts only when its top is within the step offset of the feet
+    bool low = glm::dot(ground.point - start, up) <= stepOffset_ + SKIN;
+    if (ground.hit && IsWalkable(ground.normal) && better && low) {
+        *velocity = steppedVelocity;
+        *contacts = steppedContacts;
+        return SnapToGround(lifted, ground);
+    }
+    *velocity = plainVelocity;
+    *contacts = plainContacts;
+    return plain;
+}
+
+void CharacterMovement::KeepContacts(const Vector3& position) {
+    // a surface touched in the last step still stops the velocity into it while the body stays
+    // within the skin of it, so pressing on a wall reads as no speed into the wall
+    for (int i = 0; i < contacts_.count; ++i) {
+        Vector3 normal = contacts_.normals[i];
+        float into = glm::dot(velocity_, normal);
+        if (into >= 0 || IsWalkable(normal)) continue; // floors are the ground constraint's job
+        Hit touch = Cast(position, -normal, 3 * SKIN);
+        if (touch.hit && glm::dot(touch.normal, normal) > 0.7f) velocity_ -= normal * into;
+    }
+}
+
+Vector3 CharacterMovement::SnapToGround(const Vector3& position, const Hit& ground) const {
+    // down to the contact, then off the surface by the skin along the sweep's normal
+    return position - Up() * ground.distance + ground.sweepNormal * SKIN;
+}
+
+void CharacterMovement::UpdateVelocity(float dt) {
+    Vector3 up = Up();
+    bool walking = mode_ == MovementMode::Walking;
+    Vector3 wish = Vec::ClampMagnitude(Vec::ProjectOnPlane(movementDirection_, up), 1.f) * MaxSpeed();
+    Vector3 horizontal = Vec::ProjectOnPlane(velocity_, up);
+    Vector3 vertical = velocity_ - horizontal;
+    float acceleration = walking ? acceleration_ : acceleration_ * airControl_;
+    if (Vec::Magnitude(wish) > 1e-4f)
+        horizontal = Vec::MoveTowards(horizontal, wish, acceleration * dt);
+    else if (walking)
+        horizontal = Vec::MoveTowards(horizontal, Vector3(0), deceleration_ * dt);
+    // gravity acts on the ground too: there the constraint cancels it, unless a force or a
+    // launch outweighs it while the constraint is paused
+    vertical += GravityVector() * dt;
+    velocity_ = horizontal + vertical + pendingAcceleration_ * dt + pendingVelocity_;
+    pendingAcceleration_ = pendingVelocity_ = Vector3(0);
+    if (walking) {
+        // the ground constraint holds the body down unless it is paused for a launch
+        float upward = glm::dot(velocity_, up);
+        if (upward > 0 && groundPause_ > 0)
+            SetMovementMode(MovementMode::Falling);
+        else
+            velocity_ -= up * upward;
+    }
+}
+
+void CharacterMovement::Simulate(float dt) {
+    Transform* transform = GetTransform();
+    if (!transform || dt <= 0) return;
+    wasOnGround_ = IsOnGround();
+    if (mode_ == MovementMode::None) return;
+    if (PhysicsSystem* system = PhysicsSystem::Current()) system->Flush();
+    groundPause_ = std::max(0.f, groundPause_ - dt);
+
+    // a path of the agent steers the body; the end of a path stops it
+    NavMeshAgent* agent = Agent();
+    bool following = IsPathFollowing();
+    if (following) {
+        agent->UpdateProgress(Position());
+        following = IsPathFollowing();
+        movementDirection_ = following ? agent->SteeringDirection() : Vector3(0);
+    }
+
+    UpdateVelocity(dt);
+    Vector3 up = Up();
+    Vector3 start = transform->Position();
+    KeepContacts(start);
+    Contacts previous = contacts_;
+    Vector3 position;
+    if (mode_ == MovementMode::Walking) {
+        position = MoveWalking(start, velocity_ * dt, &velocity_, &contacts_);
+        // stick to the ground below, down steps and slopes; no walkable ground means a fall
+        Hit ground = FindGround(position, stepOffset_ + SKIN);
+        if (ground.hit && IsWalkable(ground.normal)) {
+            position = SnapToGround(position, ground);
+            groundNormal_ = ground.normal;
+        } else {
+            SetMovementMode(MovementMode::Falling);
+        }
+    } else {
+        contacts_ = Contacts{};
+        position = Slide(start, velocity_ * dt, false, &velocity_, &contacts_);
+        if (groundPause_ <= 0 && glm::dot(velocity_, up) <= 0) {
+            Hit ground = FindGround(position, 4 * SKIN);
+            if (ground.hit && IsWalkable(ground.normal)) {
+                position = SnapToGround(position, ground);
+                groundNormal_ = ground.normal;
+                mode_ = MovementMode::Walking;
+                velocity_ -= up * glm::dot(velocity_, up);
+            }
+        }
+    }
+    if (mode_ == MovementMode::Walking) velocity_ -= up * glm::dot(velocity_, up);
+    // the surfaces of both steps, checked at the new position
+    for (int i = 0; i < previous.count && contacts_.count < MAX_SLIDE_ITERATIONS; ++i)
+        contacts_.normals[contacts_.count++] = previous.normals[i];
+    KeepContacts(position);
+    transform->SetPosition(position);
+    UpdateRotation(dt);
+}
+
+} // namespace platform

@@ -1,0 +1,293 @@
+#pragma once
+// CharacterMovement: the walking body of a fighter. A kinematic capsule (pivot at its feet) that
+// moves itself every physics step with its own collide-and-slide on capsule sweeps: it walks
+// toward a movement direction whose length (0..1) is the analog speed, accelerates and brakes,
+// steps up low ledges, refuses slopes steeper than its limit, sticks to the ground while walking,
+// falls under gravity off edges, takes impulses and continuous forces, and turns by a rotation
+// mode at a limited rate. A kinematic Rigidbody and a CapsuleCollider on the same object (added
+// when missing) let other bodies collide with it on its layer; its own sweeps ignore that body.
+// It reads the "Move" action of an optional input action set every frame, and follows the path
+// of a NavMeshAgent on the same object when the agent has one.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/PhysicsTypes.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace platform {
+
+class CapsuleCollider;
+class InputAction;
+class InputActionSet;
+class NavMeshAgent;
+class Rigidbody;
+class PhysicsWorld;
+
+/// What the body does every physics step.
+enum class MovementMode {
+    None,    ///< disabled: it does not move, turn or read input
+    Walking, ///< on walkable ground, held to it by the ground constraint
+    Falling, ///< in the air under gravity
+};
+
+/// How the body turns every physics step.
+enum class RotationMode {
+    None,               ///< never turns by itself
+    OrientToMovement,   ///< faces the horizontal movement direction
+    OrientToCameraView, ///< faces the camera's (or the reference yaw's) flattened forward
+    OrientToDirection,  ///< faces the direction given by SetFacingDirection
+};
+
+class CharacterMovement : public Component {
+    PLATFORM_COMPONENT(CharacterMovement)
+
+    /// Metres the capsule keeps from every surface so that sweeps never start in contact.
+    static constexpr float SKIN = 0.01f;
+    /// Most slide passes per sweep: enough for a corner between two walls and the floor.
+    static constexpr int MAX_SLIDE_ITERATIONS = 4;
+
+    CharacterMovement() = default;
+    /// Copies the settings; the copy starts at rest with no input set or pending forces.
+    CharacterMovement(const CharacterMovement& other);
+    ~CharacterMovement() override;
+
+    // Shape.
+    /// Capsule radius in metres (default 0.4).
+    float Radius() const { return radius_; }
+    /// Sets the radius (clamped to 0.05 or more; at most half the height).
+    void SetRadius(float radius);
+    /// Capsule height in metres, feet to head (default 1.8).
+    float Height() const { return height_; }
+    /// Sets the height (at least twice the radius).
+    void SetHeight(float height);
+    /// Highest ledge in metres the body steps up while walking (default 0.3).
+    float StepOffset() const { return stepOffset_; }
+    void SetStepOffset(float metres) { stepOffset_ = std::max(0.f, metres); }
+    /// Steepest walkable ground in degrees from horizontal (default 45).
+    float SlopeLimit() const { return slopeLimit_; }
+    void SetSlopeLimit(float degrees) { slopeLimit_ = Mathf::Clamp(degrees, 0.f, 89.f); }
+    /// Layers the sweeps collide with (default every layer).
+    uint32_t CollisionMask() const { return collisionMask_; }
+    void SetCollisionMask(uint32_t mask) { collisionMask_ = mask; }
+
+    // Speeds.
+    /// The wanted direction in world space; its length (clamped to 1) is the analog speed.
+    Vector3 MovementDirection() const { return movementDirection_; }
+    /// Sets the wanted direction; the vertical part is ignored while walking.
+    void SetMovementDirection(const Vector3& direction) { movementDirection_ = direction; }
+    /// Top walking speed in metres per second at full analog speed (default 4).
+    float MaxWalkSpeed() const { return maxWalkSpeed_; }
+    void SetMaxWalkSpeed(float speed) { maxWalkSpeed_ = std::max(0.f, speed); }
+    /// Top sprinting speed in metres per second (default 7).
+    float MaxSprintSpeed() const { return maxSprintSpeed_; }
+    void SetMaxSprintSpeed(float speed) { maxSprintSpeed_ = std::max(0.f, speed); }
+    /// Top speed while crouching (default 2).
+    float MaxCrouchSpeed() const { return maxCrouchSpeed_; }
+    void SetMaxCrouchSpeed(float speed) { maxCrouchSpeed_ = std::max(0.f, speed); }
+    /// The top speed of the current state (crouching, sprinting or walking).
+    float MaxSpeed() const;
+    /// Metres per second squared gained toward the wanted velocity (default 20).
+    float Acceleration() const { return acceleration_; }
+    void SetAcceleration(float value) { acceleration_ = std::max(0.f, value); }
+    /// Metres per second squared lost when there is no wanted direction (default 25).
+    float Deceleration() const { return deceleration_; }
+    void SetDeceleration(float value) { deceleration_ = std::max(0.f, value); }
+    /// Share of the acceleration available in the air, 0..1 (default 0.3).
+    float AirControl() const { return airControl_; }
+    void SetAirControl(float value) { airControl_ = Mathf::Clamp01(value); }
+    /// True while sprinting.
+    bool IsSprinting() const { return sprinting_; }
+    /// Starts sprinting: the top speed becomes MaxSprintSpeed.
+    void Sprint() { sprinting_ = true; }
+    /// Stops sprinting.
+    void StopSprinting() { sprinting_ = false; }
+    /// True while crouching.
+    bool IsCrouching() const { return crouching_; }
+    /// Crouches: the capsule shrinks to CrouchedHeight and the top speed to MaxCrouchSpeed.
+    void Crouch();
+    /// Stands up again; false (staying crouched) when a ceiling leaves no room.
+    bool UnCrouch();
+    /// Capsule height while crouching (default 1.0).
+    float CrouchedHeight() const { return crouchedHeight_; }
+    void SetCrouchedHeight(float height) { crouchedHeight_ = std::max(height, 2 * radius_); }
+
+    // Modes and ground.
+    MovementMode GetMovementMode() const { return mode_; }
+    /// Sets the mode; None stops the body at once (velocity zero).
+    void SetMovementMode(MovementMode mode);
+    /// True while the mode is None.
+    bool IsDisabled() const { return mode_ == MovementMode::None; }
+    /// True while walking on walkable ground.
+    bool IsOnGround() const { return mode_ == MovementMode::Walking; }
+    /// Same as IsOnGround (the name the animation parameter uses).
+    bool OnGround() const { return IsOnGround(); }
+    /// Whether the body was on the ground at the end of the previous physics step.
+    bool WasOnGround() const { return wasOnGround_; }
+    /// True while falling.
+    bool IsFalling() const { return mode_ == MovementMode::Falling; }
+    /// Normal of the ground under the body (world up while not on the ground).
+    Vector3 GroundNormal() const { return groundNormal_; }
+    /// Keeps the body from sticking to or landing on the ground for this many seconds, so an
+    /// upward launch can leave it. A shorter pause than the one running is ignored.
+    void PauseGroundConstraint(float seconds);
+    /// True while a ground constraint pause runs.
+    bool IsGroundConstraintPaused() const { return groundPause_ > 0; }
+
+    // Forces.
+    /// Multiplier of the physics world's gravity (default 1).
+    float GravityScale() const { return gravityScale_; }
+    void SetGravityScale(float scale) { gravityScale_ = scale; }
+    /// Kilograms; scales Force and Impulse (default 1).
+    float Mass() const { return mass_; }
+    /// Sets the mass; values ≤ 0 are logged and ignored.
+    void SetMass(float mass);
+    /// The gravity acceleration the body falls with (m/s²).
+    Vector3 GravityVector() const;
+    /// Adds a force: Force and Acceleration act over the next physics step only (call it every
+    /// step for a continuous force); Impulse and VelocityChange change the velocity at once.
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    /// Launches the body ("pushed by a hit"): adds the velocity, or replaces the horizontal or
+    /// vertical part when asked. An upward part leaves the ground only while the ground
+    /// constraint is paused.
+    void LaunchCharacter(const Vector3& velocity, bool overrideHorizontal = false,
+                         bool overrideVertical = false);
+
+    // State.
+    /// Velocity in metres per second, as moved in the last physics step.
+    Vector3 Velocity() const { return velocity_; }
+    /// Sets the velocity.
+    void SetVelocity(const Vector3& velocity) { velocity_ = velocity; }
+    /// Horizontal speed in metres per second.
+    float Speed() const;
+    /// The body's world position (its feet).
+    Vector3 Position() const;
+    /// Teleports the body (no sweep); it falls or walks from there on the next step.
+    void SetPosition(const Vector3& position);
+    /// The body's up direction (world up).
+    Vector3 Up() const { return Axis::up; }
+    /// The direction the body faces (its transform's forward).
+    Vector3 Forward() const;
+
+    // Rotation.
+    RotationMode GetRotationMode() const { return rotationMode_; }
+    void SetRotationMode(RotationMode mode) { rotationMode_ = mode; }
+    /// Degrees per second the body turns at most (default 540).
+    float RotationRate() const { return rotationRate_; }
+    void SetRotationRate(float degreesPerSecond) { rotationRate_ = std::max(0.f, degreesPerSecond); }
+    /// The direction OrientToDirection faces (flattened; zero keeps the current facing).
+    Vector3 FacingDirection() const { return facingDirection_; }
+    void SetFacingDirection(const Vector3& direction) { facingDirection_ = direction; }
+    /// Turns toward a horizontal direction by at most RotationRate × seconds.
+    void RotateTowards(const Vector3& direction, float seconds);
+
+    // Input.
+    /// The set whose "Move" action drives the body, or null (AI bodies).
+    const std::shared_ptr<InputActionSet>& GetInputActionSet() const { return inputSet_; }
+    /// Binds a set (null clears it: the body then keeps whatever direction is written to it).
+    void SetInputActionSet(std::shared_ptr<InputActionSet> set);
+    /// The bound set's "Move" action, or null.
+    InputAction* MovementInputAction() const { return moveAction_; }
+    /// Enables the movement input action, if there is one.
+    void EnableInputAction();
+    /// The camera whose flattened forward is "forward" for input, or null.
+    Transform* CameraTransform() const;
+    void SetCameraTransform(Transform* camera);
+    /// Whether input without a camera is turned by the reference yaw (default false).
+    bool CameraRelativeInput() const { return cameraRelative_; }
+    void SetCameraRelativeInput(bool relative) { cameraRelative_ = relative; }
+    /// Degrees about world up that turn input when there is no camera (default 0).
+    float InputReferenceYaw() const { return referenceYaw_; }
+    void SetInputReferenceYaw(float degrees) { referenceYaw_ = degrees; }
+
+    // Navigation.
+    /// The NavMeshAgent on the same object, or null.
+    NavMeshAgent* Agent() const;
+    /// True while the agent has a path that the body follows.
+    bool IsPathFollowing() const;
+    /// Sends the body along a navigation path to a point (ignored within the stopping distance
+    /// or off the mesh).
+    virtual void MoveToLocation(const Vector3& location);
+    /// Clears any path and zeroes the movement direction.
+    virtual void StopMovement();
+
+    /// Turns the input (and path) into a movement direction; runs every frame.
+    virtual void HandleInput();
+    /// Turns the body by the rotation mode; runs every physics step with its seconds.
+    virtual void UpdateRotation(float seconds);
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+protected:
+    /// Runs one physics step of movement (FixedUpdate calls it with the fixed step).
+    void Simulate(float dt);
+
+private:
+    struct Hit {
+        bool hit = false;
+        float distance = 0;
+        Vector3 normal{0};      // the surface's normal (a ledge's top for a slanted edge contact)
+        Vector3 sweepNormal{0}; // the normal the sweep reported
+        Vector3 point{0};
+    };
+    struct Contacts {
+        Vector3 normals[MAX_SLIDE_ITERATIONS];
+        int count = 0;
+    };
+    Hit Cast(const Vector3& position, const Vector3& direction, float distance) const;
+    Hit FindGround(const Vector3& position, float probe) const;
+    bool IsWalkable(const Vector3& normal) const;
+    Vector3 SnapToGround(const Vector3& position, const Hit& ground) const;
+    Vector3 Slide(const Vector3& start, const Vector3& displacement, bool walking, Vector3* velocity,
+                  Contacts* contacts) const;
+    Vector3 MoveWalking(const Vector3& start, const Vector3& displacement, Vector3* velocity,
+                        Contacts* contacts) const;
+    void KeepContacts(const Vector3& position);
+    void UpdateVelocity(float dt);
+    void ApplyShape();
+    float CurrentHeight() const { return crouching_ ? crouchedHeight_ : height_; }
+    PhysicsWorld* World() const;
+    BodyId BodyToIgnore() const;
+
+    float radius_ = 0.4f;
+    float height_ = 1.8f;
+    float crouchedHeight_ = 1.0f;
+    float stepOffset_ = 0.3f;
+    float slopeLimit_ = 45.f;
+    uint32_t collisionMask_ = ALL_LAYERS;
+    Vector3 movementDirection_{0};
+    float maxWalkSpeed_ = 4.f;
+    float maxSprintSpeed_ = 7.f;
+    float maxCrouchSpeed_ = 2.f;
+    float acceleration_ = 20.f;
+    float deceleration_ = 25.f;
+    float airControl_ = 0.3f;
+    bool sprinting_ = false;
+    bool crouching_ = false;
+    MovementMode mode_ = MovementMode::Falling;
+    bool wasOnGround_ = false;
+    Vector3 groundNormal_{Axis::up};
+    float groundPause_ = 0;
+    float gravityScale_ = 1.f;
+    float mass_ = 1.f;
+    Vector3 pendingAcceleration_{0}; // forces of the next step, per unit mass
+    Vector3 pendingVelocity_{0};     // impulses not yet applied
+    Vector3 velocity_{0};
+    Contacts contacts_; // surfaces the last step's slide met
+    RotationMode rotationMode_ = RotationMode::OrientToMovement;
+    float rotationRate_ = 540.f;
+    Vector3 facingDirection_{0};
+    std::shared_ptr<InputActionSet> inputSet_;
+    InputAction* moveAction_ = nullptr;
+    Handle<Transform> camera_;
+    bool cameraRelative_ = false;
+    float referenceYaw_ = 0;
+    Handle<Rigidbody> body_;
+    Handle<CapsuleCollider> capsule_;
+};
+
+} // namespace platform

@@ -1,0 +1,356 @@
+#include "MovementTest.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class CharacterMovementTest : public MovementTest {};
+
+} // namespace
+
+TEST_F(CharacterMovementTest, AcceleratesToWalkSpeedAndHoldsIt) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    body->SetMaxWalkSpeed(4);
+    body->SetAcceleration(20);
+    Settle(body);
+    ASSERT_TRUE(body->IsOnGround());
+    body->SetMovementDirection({0, 0, 1});
+    // 20 m/s² gains 0.4 m/s per step until the 4 m/s cap after 10 steps
+    struct Case {
+        int steps;
+        float speed;
+    };
+    int done = 0;
+    for (Case c : std::vector<Case>{{1, 0.4f}, {3, 1.2f}, {5, 2.0f}, {10, 4.0f}, {30, 4.0f}}) {
+        Steps(c.steps - done);
+        done = c.steps;
+        EXPECT_NEAR(body->Speed(), c.speed, 1e-3f) << "after " << c.steps << " steps";
+    }
+    float z = body->Position().z;
+    Steps(50); // one second at full speed
+    EXPECT_NEAR(body->Position().z - z, 4.f, 1e-3f);
+    EXPECT_NEAR(body->Position().y, CharacterMovement::SKIN, 2e-3f);
+    EXPECT_TRUE(body->IsOnGround());
+}
+
+TEST_F(CharacterMovementTest, AnalogLengthSprintAndCrouchSetTheTopSpeed) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    body->SetMaxWalkSpeed(4);
+    body->SetMaxSprintSpeed(7);
+    body->SetMaxCrouchSpeed(1.5f);
+    Settle(body);
+    struct Case {
+        const char* name;
+        Vector3 direction;
+        bool sprint;
+        bool crouch;
+        float speed;
+    };
+    for (const Case& c : std::vector<Case>{{"half stick", {0.5f, 0, 0}, false, false, 2.f},
+                                           {"over-long stick is clamped", {0, 0, 3}, false, false, 4.f},
+                                           {"sprint", {0, 0, 1}, true, false, 7.f},
+                                           {"crouch", {1, 0, 0}, false, true, 1.5f}}) {
+        body->SetMovementDirection(c.direction);
+        if (c.sprint)
+            body->Sprint();
+        else
+            body->StopSprinting();
+        if (c.crouch)
+            body->Crouch();
+        else
+            body->UnCrouch();
+        Steps(40);
+        EXPECT_NEAR(body->Speed(), c.speed, 1e-3f) << c.name;
+    }
+}
+
+TEST_F(CharacterMovementTest, BrakesToAStopWithoutADirection) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    body->SetDeceleration(10);
+    Settle(body);
+    body->SetMovementDirection({1, 0, 0});
+    Steps(40);
+    ASSERT_NEAR(body->Speed(), 4.f, 1e-3f);
+    body->SetMovementDirection(Vector3(0));
+    Steps(10); // 10 m/s² takes 0.2 m/s per step
+    EXPECT_NEAR(body->Speed(), 2.f, 1e-3f);
+    Steps(20);
+    EXPECT_EQ(body->Speed(), 0.f);
+}
+
+TEST_F(CharacterMovementTest, SlidesAlongAWallInsteadOfStopping) {
+    Floor();
+    Box("Wall", {0, 1, 2.5f}, {40, 2, 1}); // its face at z = 2
+    CharacterMovement* body = Body({0, 0, 0});
+    Settle(body);
+    body->SetMovementDirection(Vec::Normalized(Vector3(1, 0, 1)));
+    Steps(100);
+    Vector3 p = body->Position();
+    EXPECT_LE(p.z, 2.f - body->Radius() + 1e-3f); // never inside the wall
+    EXPECT_GT(p.z, 2.f - body->Radius() - 0.05f); // pressed against it
+    // along the wall at the tangential part of 4 m/s: about 2.83 m/s after the first metres
+    EXPECT_GT(p.x, 4.5f);
+    EXPECT_NEAR(body->Velocity().x, 4.f * std::sqrt(0.5f), 0.05f);
+    EXPECT_NEAR(body->Velocity().z, 0.f, 0.05f);
+}
+
+TEST_F(CharacterMovementTest, StopsInACornerOfTwoWalls) {
+    Floor();
+    Box("WallZ", {0, 1, 2.5f}, {10, 2, 1});
+    Box("WallX", {2.5f, 1, 0}, {1, 2, 10});
+    CharacterMovement* body = Body({0, 0, 0});
+    Settle(body);
+    body->SetMovementDirection(Vec::Normalized(Vector3(1, 0, 1)));
+    Steps(100);
+    EXPECT_NEAR(body->Position().x, 2.f - body->Radius(), 0.05f);
+    EXPECT_NEAR(body->Position().z, 2.f - body->Radius(), 0.05f);
+    EXPECT_LT(body->Speed(), 0.05f);
+}
+
+TEST_F(CharacterMovementTest, StepsUpALowLedgeButNotAHighOne) {
+    struct Case {
+        float height;
+        bool climbs;
+    };
+    for (Case c : std::vector<Case>{{0.1f, true}, {0.25f, true}, {0.45f, false}, {1.0f, false}}) {
+        SCOPED_TRACE(c.height);
+        world = std::make_unique<World>(clock);
+        Floor();
+        Box("Ledge", {6, c.height * 0.5f, 0}, {8, c.height, 10}); // from x = 2 to 10
+        CharacterMovement* body = Body({0, 0, 0});
+        body->SetStepOffset(0.3f);
+        Settle(body);
+        body->SetMovementDirection({1, 0, 0});
+        Steps(75); // 1.5 s: about 5 m of walking
+        Vector3 p = body->Position();
+        if (c.climbs) {
+            EXPECT_GT(p.x, 3.f);
+            EXPECT_NEAR(p.y, c.height + CharacterMovement::SKIN, 0.01f);
+            EXPECT_TRUE(body->IsOnGround());
+        } else {
+            EXPECT_NEAR(p.x, 2.f - body->Radius(), 0.05f);
+            EXPECT_LT(p.y, 0.05f);
+        }
+    }
+}
+
+TEST_F(CharacterMovementTest, ClimbsAWalkableSlopeButNotASteepOne) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    };
+    for (Case c : std::vector<Case>{{20, true}, {35, true}, {55, false}, {70, false}}) {
+        SCOPED_TRACE(c.degrees);
+        world = std::make_unique<World>(clock);
+        Floor();
+        // a slab tilted about z whose top face rises toward +x from the foot at x = 2
+        float length = 8;
+        float rad = c.degrees * Mathf::Deg2Rad;
+        Vector3 foot(2, 0, 0);
+        Vector3 along(std::cos(rad), std::sin(rad), 0);
+        Vector3 normal(-std::sin(rad), std::cos(rad), 0);
+        Vector3 center = foot + along * (length * 0.5f) - normal * 0.5f;
+        Box("Ramp", center, {length, 1, 10}, {0, 0, c.degrees});
+        CharacterMovement* body = Body({0, 0, 0});
+        body->SetSlopeLimit(45);
+        Settle(body);
+        body->SetMovementDirection({1, 0, 0});
+        Steps(100);
+        Vector3 p = body->Position();
+        if (c.climbs) {
+            EXPECT_GT(p.y, 1.f);
+            EXPECT_TRUE(body->IsOnGround());
+        } else {
+            EXPECT_LT(p.y, 0.35f);
+            EXPECT_LT(p.x, 2.f);
+        }
+    }
+}
+
+TEST_F(CharacterMovementTest, FallsOffAnEdgeAndLands) {
+    Floor();
+    Box("Platform", {0, 1, 0}, {4, 2, 4}); // top at y = 2, edge at x = 2
+    CharacterMovement* body = Body({0, 2, 0});
+    Settle(body);
+    ASSERT_TRUE(body->IsOnGround());
+    body->SetMovementDirection({1, 0, 0});
+    bool fell = false, landed = false;
+    float lowestVertical = 0;
+    for (int i = 0; i < 150 && !landed; ++i) {
+        Steps(1);
+        if (body->IsFalling()) {
+            fell = true;
+            EXPECT_FALSE(body->OnGround());
+            lowestVertical = std::min(lowestVertical, body->Velocity().y);
+        }
+        if (fell && body->IsOnGround()) landed = true;
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(landed);
+    EXPECT_LT(lowestVertical, -4.f); // a 2 m drop under 9.81 m/s² reaches about 6 m/s
+    EXPECT_NEAR(body->Position().y, CharacterMovement::SKIN, 2e-3f);
+    EXPECT_GT(body->Position().x, 2.f);
+    EXPECT_TRUE(body->WasOnGround() || body->IsOnGround());
+}
+
+TEST_F(CharacterMovementTest, UpwardLaunchLeavesTheGroundOnlyWithTheConstraintPaused) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused);
+        world = std::make_unique<World>(clock);
+        Floor();
+        CharacterMovement* body = Body({0, 0, 0});
+        Settle(body);
+        if (paused) body->PauseGroundConstraint(0.1f);
+        body->LaunchCharacter({2, 6, 0});
+        float highest = 0;
+        bool left = false;
+        for (int i = 0; i < 100; ++i) {
+            Steps(1);
+            highest = std::max(highest, body->Position().y);
+            left = left || !body->IsOnGround();
+        }
+        EXPECT_EQ(left, paused);
+        if (paused)
+            EXPECT_NEAR(highest, 36.f / (2 * 9.81f), 0.15f); // v² / 2g
+        else
+            EXPECT_LT(highest, 0.02f);
+        EXPECT_TRUE(body->IsOnGround());     // back down by the end
+        EXPECT_GT(body->Position().x, 0.1f); // the horizontal part pushes it either way
+    }
+}
+
+TEST_F(CharacterMovementTest, ContinuousForceAgainstGravityLiftsAPausedBody) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    Settle(body);
+    // as a float zone does: pause while grounded and push up slightly harder than gravity
+    for (int i = 0; i < 50; ++i) {
+        if (body->IsOnGround()) body->PauseGroundConstraint(0.1f);
+        body->AddForce(body->GravityVector() * -1.05f * body->Mass());
+        Steps(1);
+    }
+    // 0.05 g upward for a second rises about 0.25 m
+    EXPECT_TRUE(body->IsFalling());
+    EXPECT_NEAR(body->Position().y, 0.5f * 0.05f * 9.81f * 1.f, 0.05f);
+}
+
+TEST_F(CharacterMovementTest, RotationRateLimitsTurning) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    body->SetRotationRate(90);
+    body->SetMaxWalkSpeed(0.01f);
+    Settle(body);
+    ASSERT_NEAR(Vec::Angle(body->Forward(), Axis::forward), 0.f, 1e-3f);
+    body->SetMovementDirection({1, 0, 0});
+    Steps(25); // half a second at 90°/s
+    EXPECT_NEAR(Vec::SignedAngle(Axis::forward, body->Forward(), Axis::up), 45.f, 0.5f);
+    Steps(50);
+    EXPECT_NEAR(Vec::Angle(body->Forward(), Axis::right), 0.f, 0.5f);
+
+    body->SetRotationMode(RotationMode::OrientToDirection);
+    body->SetFacingDirection({0, 0, -1});
+    Steps(50); // 90° more
+    EXPECT_NEAR(Vec::Angle(body->Forward(), -Axis::forward), 0.f, 0.5f);
+
+    body->SetRotationMode(RotationMode::None);
+    body->SetFacingDirection({1, 0, 0});
+    Steps(20);
+    EXPECT_NEAR(Vec::Angle(body->Forward(), -Axis::forward), 0.f, 0.5f);
+}
+
+TEST_F(CharacterMovementTest, ModeNoneStopsTheBody) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    Settle(body);
+    body->SetMovementDirection({1, 0, 0});
+    Steps(20);
+    body->SetMovementMode(MovementMode::None);
+    Vector3 at = body->Position();
+    Steps(20);
+    EXPECT_TRUE(body->IsDisabled());
+    EXPECT_EQ(body->Position(), at);
+    EXPECT_EQ(body->Speed(), 0.f);
+}
+
+TEST_F(CharacterMovementTest, OtherBodiesCollideWithIt) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    Settle(body);
+    GameObject* crate = GameObject::Create("Crate");
+    crate->GetTransform()->SetPosition({0, 3, 0});
+    crate->AddComponent<Rigidbody>();
+    crate->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f));
+    Steps(100);
+    EXPECT_NEAR(crate->GetTransform()->Position().y, body->Position().y + body->Height() + 0.25f, 0.05f);
+    // two walking bodies block each other
+    CharacterMovement* other = Body({3, 0, 0}, "Other");
+    Settle(other);
+    body->SetMovementDirection({1, 0, 0});
+    crate->SetActive(false);
+    Steps(100);
+    EXPECT_NEAR(body->Position().x, 3.f - 2 * body->Radius(), 0.05f);
+}
+
+TEST_F(CharacterMovementTest, TeleportAndMisuse) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    Settle(body);
+    body->SetPosition({5, 1, 5});
+    EXPECT_EQ(body->Position(), Vector3(5, 1, 5));
+    Steps(40);
+    EXPECT_TRUE(body->IsOnGround());
+    EXPECT_NEAR(body->Position().x, 5.f, 1e-4f);
+    LogCapture log;
+    body->SetMass(0);
+    EXPECT_EQ(body->Mass(), 1.f);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "MOVEMENT: SetMass(0.000000) ignored"), 1);
+}
+
+namespace {
+
+/// A run through walls, a ledge, a launch and a fall; returns every step's position.
+std::vector<Vector3> ScriptedRun(const std::shared_ptr<ManualClock>& clock) {
+    World world(clock);
+    auto box = [](const Vector3& c, const Vector3& s) {
+        GameObject* b = GameObject::Create("Box");
+        b->GetTransform()->SetPosition(c);
+        b->AddComponent<BoxCollider>()->SetSize(s);
+    };
+    box({0, -0.5f, 0}, {40, 1, 40});
+    box({0, 1, 3}, {10, 2, 1});
+    box({-3, 0.1f, 0}, {2, 0.2f, 2});
+    GameObject* object = GameObject::Create("Body");
+    object->GetTransform()->SetPosition({0, 0.5f, 0});
+    auto* body = object->AddComponent<CharacterMovement>();
+    std::vector<Vector3> out;
+    for (int i = 0; i < 300; ++i) {
+        float t = i * 0.02f;
+        body->SetMovementDirection({std::sin(t * 1.3f), 0, std::cos(t * 0.7f)});
+        if (i == 120) {
+            body->PauseGroundConstraint(0.1f);
+            body->LaunchCharacter({1, 5, -2});
+        }
+        world.Step(0.02f);
+        out.push_back(body->Position());
+        out.push_back(body->Velocity());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(CharacterMovementTest, SameScriptGivesBitIdenticalRuns) {
+    world.reset();
+    std::vector<Vector3> a = ScriptedRun(clock);
+    std::vector<Vector3> b = ScriptedRun(clock);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "entry " << i;
+    world = std::make_unique<World>(clock);
+}
