@@ -25,11 +25,11 @@ struct ArenaScene {
     World world{clock};
     std::vector<SteeringSensor*> agents;
 
-    explicit ArenaScene(int directions) {
+    explicit ArenaScene(int directions, bool obstacles = true) {
         Log::SetConsoleEnabled(false);
         steering_scenes::AddFloor();
-        steering_scenes::AddBox("Wall", {0, 1, 0}, {4, 2, 0.4f});
-        for (int i = 0; i < 6; ++i) {
+        if (obstacles) steering_scenes::AddBox("Wall", {0, 1, 0}, {4, 2, 0.4f});
+        for (int i = 0; obstacles && i < 6; ++i) {
             float x = static_cast<float>(i % 3) * 3.f - 3.f, z = i < 3 ? -3.f : 3.f;
             steering_scenes::AddBox("Pillar", {x, 1, z}, {0.6f, 2, 0.6f});
         }
@@ -56,9 +56,10 @@ void ReportPerQuery(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-/// Every agent queries with casts redone (each nudged past the recast distance first).
+/// Every agent queries with casts redone (each nudged past the recast distance first), among
+/// the obstacles or on an open floor.
 void BM_QueryFreshCasts(benchmark::State& state) {
-    ArenaScene scene(static_cast<int>(state.range(0)));
+    ArenaScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
     float nudge = 0.06f; // just over the default recast distance
     for (auto _ : state) {
         for (SteeringSensor* s : scene.agents) {
@@ -70,7 +71,13 @@ void BM_QueryFreshCasts(benchmark::State& state) {
     }
     ReportPerQuery(state);
 }
-BENCHMARK(BM_QueryFreshCasts)->ArgName("directions")->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryFreshCasts)
+    ->ArgNames({"directions", "obstacles"})
+    ->Args({8, 1})
+    ->Args({16, 1})
+    ->Args({32, 1})
+    ->Args({16, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 /// Every agent queries again within the same physics step: the casts are reused.
 void BM_QueryCachedCasts(benchmark::State& state) {
@@ -84,9 +91,16 @@ void BM_QueryCachedCasts(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryCachedCasts)->ArgName("directions")->Arg(16)->Unit(benchmark::kMicrosecond);
 
-/// A whole frame: the world's step (the sensors update themselves) and every agent walking on.
+/// A whole frame: the world's step (the sensors update themselves) and every agent walking on,
+/// with casts every physics step or on a pulse of `pulse_ms` (moving 0.25 m also recasts).
 void BM_FrameOfEightWalkingAgents(benchmark::State& state) {
     ArenaScene scene(16);
+    for (SteeringSensor* s : scene.agents) {
+        SteeringSensor::Settings settings = s->GetSettings();
+        settings.senseIntervalSeconds = static_cast<float>(state.range(0)) * 1e-3f;
+        if (state.range(0) > 0) settings.recastDistance = 0.25f;
+        s->SetSettings(settings);
+    }
     int frame = 0;
     for (auto _ : state) {
         scene.world.Step(DT);
@@ -98,7 +112,7 @@ void BM_FrameOfEightWalkingAgents(benchmark::State& state) {
                 s->SetDestination(-s->Destination());
     }
 }
-BENCHMARK(BM_FrameOfEightWalkingAgents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfEightWalkingAgents)->ArgName("pulse_ms")->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -17,10 +17,11 @@ namespace platform {
 
 namespace {
 
-constexpr int MIN_DIRECTIONS = 4;  // fewer cannot go around a corner
-constexpr int MAX_DIRECTIONS = 64; // more costs casts without a visible gain
-constexpr int MAX_OWN_SKIPS = 4;   // own colliders a cast may pass through before it gives up
-constexpr float TINY = 1e-5f;      // shorter vectors count as zero
+constexpr int MIN_DIRECTIONS = 4;    // fewer cannot go around a corner
+constexpr int MAX_DIRECTIONS = 64;   // more costs casts without a visible gain
+constexpr int MAX_OWN_SKIPS = 4;     // own colliders a cast may pass through before it gives up
+constexpr float TINY = 1e-5f;        // shorter vectors count as zero
+constexpr float PULSE_SLACK = 1e-4f; // summed float steps land a hair short of the pulse
 
 /// The part of a vector on the ground plane.
 Vector3 Flat(const Vector3& v) {
@@ -60,6 +61,7 @@ void SteeringSensor::SetSettings(const Settings& settings) {
     s.arrivalRadius = Checked(s.arrivalRadius, 0.f, 1000.f, "arrivalRadius");
     s.separationRadius = Checked(s.separationRadius, 0.f, 1000.f, "separationRadius");
     s.separationWeight = Checked(s.separationWeight, 0.f, 10.f, "separationWeight");
+    s.senseIntervalSeconds = Checked(s.senseIntervalSeconds, 0.f, 10.f, "senseIntervalSeconds");
     s.recastDistance = Checked(s.recastDistance, 0.f, 1000.f, "recastDistance");
     settings_ = s;
     castValid_ = false;
@@ -208,9 +210,12 @@ Vector3 SteeringSensor::Evaluate() {
     }
     Vector3 goal = toDestination / distance;
 
-    // 1. obstacle casts, once per physics step unless the agent moved
+    // 1. obstacle casts, once per physics step (or per pulse) unless the agent moved
     Vector3 origin = position + Vector3(0, settings_.senseHeight, 0);
-    bool fresh = castValid_ && hitDistance_.size() == count && castFixedTime_ == Time::FixedTime() &&
+    float sinceCasts = Time::FixedTime() - castFixedTime_;
+    bool fresh = castValid_ && hitDistance_.size() == count &&
+                 (sinceCasts == 0.f ||
+                  (sinceCasts > 0.f && sinceCasts + PULSE_SLACK < settings_.senseIntervalSeconds)) &&
                  glm::length(origin - castOrigin_) <= settings_.recastDistance;
     if (!fresh) {
         SenseObstacles(origin);

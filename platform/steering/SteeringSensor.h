@@ -69,7 +69,10 @@ class SteeringSensor : public Component {
         uint32_t separationLayerMask = 0;
         /// Strength of separation danger relative to obstacle danger.
         float separationWeight = 0.8f;
-        /// How far the agent may move before cached casts are redone inside one physics step.
+        /// Seconds between rounds of obstacle casts (0 = every physics step); between rounds the
+        /// last casts are reused, so a longer pulse is cheaper and slower to notice obstacles.
+        float senseIntervalSeconds = 0.f;
+        /// How far the agent may move before the casts are redone ahead of the pulse (metres).
         float recastDistance = 0.05f;
     };
 

@@ -249,6 +249,21 @@ TEST_F(SteeringSensorTest, CastsAreReusedWithinAPhysicsStepUnlessTheAgentMoves) 
     casts = sensor->CastCount();
     Step(2, 0.02f); // and so does a new physics step
     EXPECT_GT(sensor->CastCount(), casts);
+
+    // on a 0.1 s pulse the casts wait for the pulse (five 0.02 s steps), or for a move
+    SteeringSensor::Settings settings = sensor->GetSettings();
+    settings.senseIntervalSeconds = 0.1f;
+    sensor->SetSettings(settings);
+    sensor->GetSteering({2, 0, 6});
+    casts = sensor->CastCount();
+    Step(4, 0.02f);
+    EXPECT_EQ(sensor->CastCount(), casts);
+    Step(1, 0.02f);
+    EXPECT_GT(sensor->CastCount(), casts);
+    casts = sensor->CastCount();
+    sensor->GetTransform()->SetPosition({0, 0, 0.6f});
+    sensor->GetSteering({2, 0, 6});
+    EXPECT_GT(sensor->CastCount(), casts);
 }
 
 TEST_F(SteeringSensorTest, TheOutputTurnsSmoothlyTowardANewChoice) {
