@@ -121,13 +121,23 @@ TEST_F(SteeringSensorTest, AWallInTheWaySteersAroundItAndTheWalkArrives) {
 
     // walking along the output goes round the wall without cutting through it and arrives;
     // a straight detour is about 2 + 2 + 4 m, some 200 frames at walking speed
+    // it keeps to the side it chose until it is past the wall, instead of dithering between them
+    sensor->ClearDestination();
     sensor->GetTransform()->SetPosition({0, 0, 0});
-    float closest = 1e9f;
+    sensor->SetDestination(destination);
+    float closest = 1e9f, side = 0.f;
+    int sideChanges = 0;
     int frames = WalkToArrival(*sensor, 600, [&](const Vector3& p) {
         EXPECT_FALSE(InsideFlat(p, wallCenter, wallSize, 0.2f)) << "at " << p.x << "," << p.z;
         closest = std::min(closest, Vec::Distance(p, destination));
+        float x = sensor->Steering().x;
+        if (p.z < wallCenter.z && std::abs(x) > 0.05f) {
+            if (side != 0.f && x * side < 0.f) ++sideChanges;
+            side = Mathf::Sign(x);
+        }
     });
     EXPECT_LE(frames, 600) << "closest approach " << closest;
+    EXPECT_EQ(sideChanges, 0);
 }
 
 TEST_F(SteeringSensorTest, ACorridorKeepsTheAgentNearItsMiddle) {
