@@ -467,6 +467,7 @@ void RagdollController::PreStep(float dt) {
     const float kd = 2.f * settings_.pinDampingRatio * w0;
     const Vector3 gravity = Physics::Gravity();
     lastTargets_.resize(muscles_.size(), Vector3(0));
+    appliedTorque_.resize(muscles_.size(), -1.f); // a copy hands its drives over on its first step
 
     // targets of this step (one read of the skeleton per muscle)
     std::vector<Vector3> positions(muscles_.size());

@@ -1,0 +1,96 @@
+// Cost of active ragdolls: one 50 Hz frame of a world with 1, 4 or 8 fighters (16 muscles
+// each, pinned and driven toward an animated pose that swings the arms and legs, or lying limp
+// after a knock-out), divided by the number of fighters. The frame includes the pins, the
+// drives, the physics step and the puppet behaviour. Prints JSON unless another
+// --benchmark_format is given.
+
+#include "tests/platform/ragdoll/RagdollScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using namespace ragdoll_scene;
+
+namespace {
+
+constexpr float DT = 0.02f;
+
+/// A floor with fighters two metres apart, settled for a second before timing starts.
+struct FighterScene {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    World world{clock};
+    std::vector<Fighter> fighters;
+    int step = 0;
+
+    FighterScene(int count, bool limp) {
+        Log::SetConsoleEnabled(false);
+        AddFloor();
+        for (int i = 0; i < count; ++i)
+            fighters.push_back(
+                AddFighter({2.f * static_cast<float>(i % 4), 0, 2.f * static_cast<float>(i / 4)},
+                           "Fighter" + std::to_string(i)));
+        if (limp)
+            for (Fighter& f : fighters) {
+                f.puppet->SetCanGetUp(false);
+                f.puppet->Unpin();
+            }
+        for (int i = 0; i < 50; ++i)
+            Step();
+    }
+    /// One frame, with the arms and legs swinging as a walk would swing them.
+    void Step() {
+        float swing = 30.f * std::sin(0.3f * static_cast<float>(step));
+        for (Fighter& f : fighters) {
+            f.Bone(HumanoidBone::LeftUpperArm)->SetLocalRotation(Quat::AngleAxis(swing, {1, 0, 0}));
+            f.Bone(HumanoidBone::RightUpperArm)->SetLocalRotation(Quat::AngleAxis(-swing, {1, 0, 0}));
+            f.Bone(HumanoidBone::LeftUpperLeg)->SetLocalRotation(Quat::AngleAxis(-0.5f * swing, {1, 0, 0}));
+            f.Bone(HumanoidBone::RightUpperLeg)->SetLocalRotation(Quat::AngleAxis(0.5f * swing, {1, 0, 0}));
+        }
+        world.Step(DT);
+        ++step;
+    }
+};
+
+void BM_RagdollFrame(benchmark::State& state) {
+    int count = static_cast<int>(state.range(0));
+    FighterScene scene(count, state.range(1) != 0);
+    for (auto _ : state)
+        scene.Step();
+    int standing = 0;
+    for (const Fighter& f : scene.fighters)
+        standing += f.puppet->IsStanding() ? 1 : 0;
+    state.counters["standing"] = standing;
+    state.counters["us_per_ragdoll"] =
+        benchmark::Counter(static_cast<double>(count) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RagdollFrame)
+    ->ArgNames({"fighters", "limp"})
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // JSON by default, so that runs can be compared by tools
+    std::vector<char*> args(argv, argv + argc);
+    std::string json = "--benchmark_format=json";
+    bool hasFormat = false;
+    for (int i = 1; i < argc; ++i)
+        hasFormat |= std::string(argv[i]).rfind("--benchmark_format", 0) == 0;
+    if (!hasFormat) args.push_back(json.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
