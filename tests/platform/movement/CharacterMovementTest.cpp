@@ -354,3 +354,85 @@ TEST_F(CharacterMovementTest, SameScriptGivesBitIdenticalRuns) {
         ASSERT_EQ(a[i], b[i]) << "entry " << i;
     world = std::make_unique<World>(clock);
 }
+
+TEST_F(CharacterMovementTest, SweepsCollideOnlyWithTheLayersOfTheMaskAndWithDynamicBodies) {
+    struct Case {
+        const char* name;
+        bool dynamic;
+        bool masked;
+        bool blocked;
+    };
+    for (const Case& c : std::vector<Case>{{"static wall on a listened layer", false, false, true},
+                                           {"static wall on an ignored layer", false, true, false},
+                                           {"heavy dynamic crate", true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        world = std::make_unique<World>(clock);
+        Floor();
+        GameObject* wall = Box("Wall", {3, 1, 0}, {1, 2, 10});
+        wall->SetLayer(8);
+        if (c.dynamic) {
+            Rigidbody* rb = wall->AddComponent<Rigidbody>();
+            rb->SetMass(1000);
+            rb->SetFreezePosition(true, false, true);
+        }
+        CharacterMovement* body = Body({0, 0, 0});
+        if (c.masked) body->SetCollisionMask(ALL_LAYERS & ~(1u << 8));
+        Settle(body);
+        body->SetMovementDirection({1, 0, 0});
+        Steps(75);
+        if (c.blocked)
+            EXPECT_NEAR(body->Position().x, 2.5f - body->Radius(), 0.05f);
+        else
+            EXPECT_GT(body->Position().x, 4.f);
+    }
+}
+
+TEST_F(CharacterMovementTest, CrouchedBodyPassesUnderABeamAndStandsUpOnlyWithRoom) {
+    Floor();
+    Box("Beam", {3, 1.6f, 0}, {2, 0.8f, 10}); // underside at 1.2 m, from x = 2 to 4
+    CharacterMovement* body = Body({0, 0, 0});
+    body->SetCrouchedHeight(1.0f);
+    Settle(body);
+    body->SetMovementDirection({1, 0, 0});
+    Steps(50);
+    EXPECT_NEAR(body->Position().x, 2.f - body->Radius(), 0.05f); // standing, the head meets it
+    body->Crouch();
+    EXPECT_TRUE(body->IsCrouching());
+    EXPECT_NEAR(body->GetComponent<CapsuleCollider>()->Height(), 1.0f, 1e-6f);
+    Steps(40);
+    float x = body->Position().x;
+    EXPECT_GT(x, 2.f);
+    EXPECT_LT(x, 4.f);
+    body->SetMovementDirection(Vector3(0));
+    Steps(40);
+    EXPECT_FALSE(body->UnCrouch()); // under the beam
+    EXPECT_TRUE(body->IsCrouching());
+    body->SetMovementDirection({1, 0, 0});
+    Steps(60);
+    EXPECT_GT(body->Position().x, 4.5f);
+    EXPECT_TRUE(body->UnCrouch());
+    EXPECT_NEAR(body->GetComponent<CapsuleCollider>()->Height(), body->Height(), 1e-6f);
+}
+
+TEST_F(CharacterMovementTest, LaunchAddsOrReplacesVelocityParts) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    Settle(body);
+    body->SetDeceleration(0);
+    body->LaunchCharacter({3, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 3.f, 1e-4f);
+    body->LaunchCharacter({0, 0, 2}); // adds
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 3.f, 1e-4f);
+    EXPECT_NEAR(body->Velocity().z, 2.f, 1e-4f);
+    body->LaunchCharacter({0, 0, -1}, true); // replaces the horizontal part
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 0.f, 1e-4f);
+    EXPECT_NEAR(body->Velocity().z, -1.f, 1e-4f);
+    body->AddForce({0, 0, 50}, ForceMode::Force); // 50 N on 1 kg for one step: +1 m/s
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().z, 0.f, 1e-4f);
+    EXPECT_TRUE(body->IsOnGround());
+    EXPECT_TRUE(body->WasOnGround());
+}
