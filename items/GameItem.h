@@ -47,7 +47,8 @@ public:
         return Ready() && !define->list.empty() ? define->list.front() : std::string();
     }
 
-    /// Loads the definition asset and the stored record (see GameItem.h's notes on failures).
+    /// Loads the definition asset, then the stored record; a missing or broken asset logs an error
+    /// and leaves the catalogue unloaded, a stored string that is no record starts a first-start one.
     void Init();
 
     /// The equipped item, or DefaultItem() when none is set.

@@ -315,6 +315,18 @@ TEST_F(Catalogue, BrokenDefinitionAssetCountsAsMissing) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Please create ItemDefine asset and name to OutfitItem"), 1);
 }
 
+TEST_F(Catalogue, AfterQuitInstanceWarnsAndIsEmpty) {
+    ASSERT_NE(OutfitItem::Instance(), nullptr);
+    world->Quit();
+    LogCapture log;
+    EXPECT_EQ(OutfitItem::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains("[Singleton] Instance 'OutfitItem' already destroyed. Returning null."));
+    // a new run hands both catalogues out again
+    Restart();
+    EXPECT_NE(ArenaItem::Instance(), nullptr);
+    EXPECT_NE(OutfitItem::Instance(), nullptr);
+}
+
 TEST_F(Catalogue, TemplatesAndPreviewsComeFromTheTemplateFolder) {
     Resources::RegisterTemplate("TestOutfits/A", [] { return GameObject::CreateTemplate("Outfit A"); });
     WriteFile("TestOutfits/Preview/A.png", "png");
