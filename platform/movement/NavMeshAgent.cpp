@@ -42,8 +42,10 @@ Vector3 NavMeshAgent::Position() const {
 bool NavMeshAgent::IsOnNavMesh() const {
     NavMesh* mesh = GetNavMesh();
     if (!mesh || !mesh->IsBuilt()) return false;
+    // a body pressed against a wall stands a hair outside the mesh's eroded, simplified edge
+    float slack = std::max(0.1f, mesh->Settings().agentRadius * 0.5f);
     NavMeshHit hit = mesh->SamplePosition(Position(), std::max(0.5f, mesh->Settings().agentMaxClimb * 2));
-    return hit.hit && HorizontalDistance(hit.position, Position()) < 0.05f;
+    return hit.hit && HorizontalDistance(hit.position, Position()) <= slack;
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& destination) {

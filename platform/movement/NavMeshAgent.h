@@ -40,7 +40,8 @@ class NavMeshAgent : public Component {
     bool UpdatePosition() const { return updatePosition_; }
     void SetUpdatePosition(bool update) { updatePosition_ = update; }
 
-    /// True while the object stands on (or within the agent height of) the mesh.
+    /// True while the object stands on the mesh: within its climb height above or below it and
+    /// at most half the agent radius outside its edge.
     bool IsOnNavMesh() const;
     /// Plans a path from the object to a point; false (keeping no path) when there is none.
     /// An unreachable point gives the partial path toward it.

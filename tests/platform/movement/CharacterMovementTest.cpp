@@ -436,3 +436,28 @@ TEST_F(CharacterMovementTest, LaunchAddsOrReplacesVelocityParts) {
     EXPECT_TRUE(body->IsOnGround());
     EXPECT_TRUE(body->WasOnGround());
 }
+
+TEST_F(CharacterMovementTest, CopiesFromATemplateKeepTheSettingsAndGetTheirOwnBody) {
+    Floor();
+    std::unique_ptr<GameObject> fighter = GameObject::CreateTemplate("Fighter");
+    auto* settings = fighter->AddComponent<CharacterMovement>();
+    settings->SetMaxWalkSpeed(2.5f);
+    settings->SetRadius(0.3f);
+    settings->SetRotationMode(RotationMode::None);
+    GameObject* a = Instantiate(fighter.get(), Vector3(0, 0.005f, 0), Quat::Identity());
+    GameObject* b = Instantiate(fighter.get(), Vector3(0, 0.005f, 3), Quat::Identity());
+    auto* bodyA = a->GetComponent<CharacterMovement>();
+    auto* bodyB = b->GetComponent<CharacterMovement>();
+    ASSERT_NE(bodyA, nullptr);
+    ASSERT_NE(bodyB, nullptr);
+    EXPECT_EQ(a->GetComponents<Rigidbody>().size(), 1u);
+    EXPECT_EQ(a->GetComponents<CapsuleCollider>().size(), 1u);
+    EXPECT_NEAR(a->GetComponent<CapsuleCollider>()->Radius(), 0.3f, 1e-6f);
+    Settle(bodyA);
+    bodyA->SetMovementDirection({0, 0, 1});
+    Steps(100);
+    EXPECT_NEAR(bodyA->Speed(), 0.f, 1e-3f); // pressed against the other copy
+    EXPECT_NEAR(bodyA->Position().z, 3.f - 0.6f, 0.05f);
+    EXPECT_EQ(bodyA->MaxWalkSpeed(), 2.5f);
+    EXPECT_EQ(bodyB->GetRotationMode(), RotationMode::None);
+}

@@ -229,3 +229,49 @@ TEST_F(NavMeshTest, AgentWithoutAMeshIsReported) {
     EXPECT_FALSE(agent->IsOnNavMesh());
     EXPECT_EQ(log.Count(LogLevel::Warning, "MOVEMENT: Prop has no built navigation mesh"), 1);
 }
+
+namespace {
+
+/// A seeded run: a body walks to three random points of the walled level; every step's position.
+std::vector<Vector3> SeededAgentRun(const std::shared_ptr<ManualClock>& clock) {
+    World world(clock);
+    auto box = [](const Vector3& c, const Vector3& s) {
+        GameObject* b = GameObject::Create("Box");
+        b->GetTransform()->SetPosition(c);
+        b->AddComponent<BoxCollider>()->SetSize(s);
+    };
+    box({0, -0.5f, 0}, {20, 1, 20});
+    box({0, 1, 0}, {10, 2, 1});
+    NavMeshGeometry geometry;
+    geometry.CollectStaticColliders();
+    auto mesh = std::make_shared<NavMesh>();
+    mesh->Build(geometry);
+    world.GetSystem<NavMeshSystem>().SetNavMesh(mesh);
+    GameObject* object = GameObject::Create("Body");
+    object->GetTransform()->SetPosition({0, 0.005f, -5});
+    auto* body = object->AddComponent<CharacterMovement>();
+    object->AddComponent<NavMeshAgent>();
+    Random::InitState(99);
+    std::vector<Vector3> out;
+    for (int leg = 0; leg < 3; ++leg) {
+        body->MoveToLocation(mesh->RandomPoint({0, 0, 0}, 8).position);
+        for (int i = 0; i < 150; ++i) {
+            world.Step(0.02f);
+            out.push_back(body->Position());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(NavMeshTest, SeededAgentRunsAreBitIdentical) {
+    world.reset();
+    std::vector<Vector3> a = SeededAgentRun(clock);
+    std::vector<Vector3> b = SeededAgentRun(clock);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "step " << i;
+    EXPECT_GT(Vec::Distance(a.front(), a.back()), 1.f); // it went somewhere
+    world = std::make_unique<World>(clock);
+}
