@@ -17,11 +17,13 @@ namespace platform {
 
 namespace {
 
-constexpr int MIN_DIRECTIONS = 4;    // fewer cannot go around a corner
-constexpr int MAX_DIRECTIONS = 64;   // more costs casts without a visible gain
-constexpr int MAX_OWN_SKIPS = 4;     // own colliders a cast may pass through before it gives up
-constexpr float TINY = 1e-5f;        // shorter vectors count as zero
-constexpr float PULSE_SLACK = 1e-4f; // summed float steps land a hair short of the pulse
+constexpr int MIN_DIRECTIONS = 4;       // fewer cannot go around a corner
+constexpr int MAX_DIRECTIONS = 64;      // more costs casts without a visible gain
+constexpr int MAX_OWN_SKIPS = 4;        // own colliders a cast may pass through before it gives up
+constexpr float TINY = 1e-5f;           // shorter vectors count as zero
+constexpr float SEPARATION_ROOM = 0.1f; // gap kept between two agents' radii (metres)
+constexpr float TIE = 1e-6f;            // scores closer than this are equal
+constexpr float PULSE_SLACK = 1e-4f;    // summed float steps land a hair short of the pulse
 
 /// The part of a vector on the ground plane.
 Vector3 Flat(const Vector3& v) {
@@ -173,19 +175,29 @@ void SteeringSensor::AddSeparation(const Vector3& origin, std::vector<float>& da
             addOther(c->AttachedRigidbody() ? c->AttachedRigidbody()->GetTransform() : c->GetTransform());
     }
 
+    // each other agent is a disc of two agent radii plus a little room around its position: a
+    // slot whose line passes through the disc is as dangerous as the disc is near along it
     const int n = settings_.directionCount;
+    const float reach = 2.f * settings_.agentRadius + SEPARATION_ROOM;
     for (const Transform* other : others) {
-        Vector3 away = Flat(other->Position() - GetTransform()->Position());
-        float distance = glm::length(away);
-        if (distance >= settings_.separationRadius) continue;
-        // closer agents weigh more; an agent on top of us blocks nothing in particular
-        float strength = settings_.separationWeight * (1.f - distance / settings_.separationRadius);
-        if (distance < TINY) continue;
-        Vector3 toward = away / distance;
+        Vector3 offset = Flat(other->Position() - GetTransform()->Position());
+        float distance = glm::length(offset);
+        if (distance >= settings_.separationRadius + reach || distance < TINY) continue;
         for (int i = 0; i < n; ++i) {
-            float along = glm::dot(SlotDirection(i), toward);
-            if (along > 0.f)
-                danger[static_cast<size_t>(i)] = std::max(danger[static_cast<size_t>(i)], strength * along);
+            Vector3 dir = SlotDirection(i);
+            float along = glm::dot(offset, dir);
+            if (along <= 0.f) continue;
+            float across2 = distance * distance - along * along;
+            float hit;
+            if (distance < reach)
+                hit = 0.f; // already too close: every slot toward it is blocked
+            else if (across2 < reach * reach)
+                hit = along - std::sqrt(reach * reach - across2);
+            else
+                continue;
+            float d = settings_.separationWeight * (1.f - std::max(hit, 0.f) / settings_.separationRadius);
+            size_t slot = static_cast<size_t>(i);
+            danger[slot] = std::max(danger[slot], Mathf::Clamp01(d));
         }
     }
 }
@@ -261,13 +273,20 @@ Vector3 SteeringSensor::Evaluate() {
     if (!blocked || !settings_.commitToDetour) detourSide_ = 0;
     auto pick = [&](int side) {
         int found = -1;
+        float foundAcross = 0.f;
         for (size_t i = 0; i < count; ++i) {
             if (danger_[i] > limit) continue;
             // which side of the destination's direction the slot lies on (+ right, - left)
             Vector3 dir = SlotDirection(static_cast<int>(i));
             float across = goal.z * dir.x - goal.x * dir.z;
             if (side != 0 && across * static_cast<float>(side) < -TINY) continue;
-            if (found < 0 || score[i] > score[static_cast<size_t>(found)]) found = static_cast<int>(i);
+            // equal scores go to the slot further right, so two agents meeting head on both keep
+            // to their right and pass instead of mirroring each other
+            float margin = found < 0 ? 0.f : score[i] - score[static_cast<size_t>(found)];
+            if (found < 0 || margin > TIE || (margin >= -TIE && across > foundAcross)) {
+                found = static_cast<int>(i);
+                foundAcross = across;
+            }
         }
         return found;
     };

@@ -63,12 +63,13 @@ class SteeringSensor : public Component {
         float smoothingSeconds = 0.1f;
         /// Within this horizontal distance of the destination the output is zero (metres).
         float arrivalRadius = 0.2f;
-        /// Other agents closer than this push the agent away (metres; 0 = no separation).
-        float separationRadius = 1.2f;
+        /// Other agents (discs of two agent radii) nearer than this along a slot make it
+        /// dangerous, so agents step round each other (metres; 0 = no separation).
+        float separationRadius = 2.f;
         /// Layers whose colliders are other agents to keep apart from (0 = none).
         uint32_t separationLayerMask = 0;
         /// Strength of separation danger relative to obstacle danger.
-        float separationWeight = 0.8f;
+        float separationWeight = 1.f;
         /// Seconds between rounds of obstacle casts (0 = every physics step); between rounds the
         /// last casts are reused, so a longer pulse is cheaper and slower to notice obstacles.
         float senseIntervalSeconds = 0.f;

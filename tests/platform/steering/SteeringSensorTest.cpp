@@ -245,6 +245,29 @@ TEST_F(SteeringSensorTest, OtherAgentsPushItAsideByListAndByLayer) {
     EXPECT_GT(out.x, 0.2f);
 }
 
+TEST_F(SteeringSensorTest, TwoAgentsWalkingHeadOnPassEachOther) {
+    // both on one line, each heading for the other's start: each keeps to its own right
+    SteeringSensor* a = AddAgent("A", {0, 0, -3});
+    SteeringSensor* b = AddAgent("B", {0, 0, 3});
+    a->SetDestination({0, 0, 3});
+    b->SetDestination({0, 0, -3});
+    a->AddSeparationAgent(b->GetTransform());
+    b->AddSeparationAgent(a->GetTransform());
+    float nearest = 1e9f;
+    int frame = 0;
+    for (; frame < 360 && (a->Steering() != Vector3(0) || b->Steering() != Vector3(0) || frame == 0);
+         ++frame) {
+        Step(1, DT);
+        Walk(*a, WALK_SPEED, DT);
+        Walk(*b, WALK_SPEED, DT);
+        nearest =
+            std::min(nearest, Vec::Distance(a->GetTransform()->Position(), b->GetTransform()->Position()));
+    }
+    EXPECT_LT(frame, 360) << "both should arrive";
+    // two agent radii (0.35 m each) apart at the closest
+    EXPECT_GE(nearest, 0.7f);
+}
+
 TEST_F(SteeringSensorTest, CastsAreReusedWithinAPhysicsStepUnlessTheAgentMoves) {
     AddBox("Wall", {0, 1, 3}, {4, 2, 0.4f});
     SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0});
