@@ -14,6 +14,11 @@ RagdollController* PuppetBehaviour::Ragdoll() const {
     return GetComponent<RagdollController>();
 }
 
+bool PuppetBehaviour::IsDead() const {
+    RagdollController* ragdoll = Ragdoll();
+    return dead_ || (ragdoll && ragdoll->State() == RagdollState::Dead);
+}
+
 void PuppetBehaviour::Hit(int muscleIndex, float unpinAmount, const Vector3& force, const Vector3& position) {
     RagdollController* ragdoll = Ragdoll();
     if (!ragdoll || muscleIndex < 0 || muscleIndex >= ragdoll->MuscleCount()) {
@@ -76,7 +81,7 @@ void PuppetBehaviour::LoseBalance() {
     state_ = PuppetState::Unpinned;
     stillSeconds_ = 0.f;
     if (RagdollController* ragdoll = Ragdoll()) {
-        SetAllWeights(*ragdoll, 0.f, dead_ ? 0.f : settings_.limpMuscleWeight);
+        SetAllWeights(*ragdoll, 0.f, IsDead() ? 0.f : settings_.limpMuscleWeight);
         if (settings_.internalCollisionsWhenUnpinned) ragdoll->SetInternalCollisions(true);
     }
     onBalanceLost.Invoke();
@@ -132,7 +137,7 @@ void PuppetBehaviour::FixedUpdate() {
         break;
     }
     case PuppetState::Unpinned:
-        if (dead_ || !canGetUp_) break;
+        if (IsDead() || !canGetUp_) break;
         if (glm::length(hips->Velocity()) < settings_.maxGetUpVelocity)
             stillSeconds_ += dt;
         else
@@ -143,7 +148,13 @@ void PuppetBehaviour::FixedUpdate() {
         getUpSeconds_ += dt;
         // pins ramp up with the blend, so the body is lifted along the blended pose
         float ramp = Mathf::Clamp01(getUpSeconds_ / std::max(settings_.getUpSeconds, dt));
-        SetAllWeights(*ragdoll, ramp, std::max(ramp, settings_.limpMuscleWeight));
+        // a hit while getting up sets a muscle back; it climbs again at the ramp's pace
+        float climb = dt / std::max(settings_.getUpSeconds, dt);
+        for (Muscle& m : ragdoll->Muscles()) {
+            m.props.pinWeight = std::min(ramp, m.props.pinWeight + climb);
+            m.props.muscleWeight =
+                std::min(std::max(ramp, settings_.limpMuscleWeight), m.props.muscleWeight + climb);
+        }
         bool blended = ragdoll->TargetBlend() >= 1.f;
         if (blended && stray <= settings_.knockOutDistance) {
             state_ = PuppetState::Puppet;

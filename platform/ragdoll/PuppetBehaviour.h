@@ -29,8 +29,8 @@ class PuppetBehaviour : public Component {
     /// Whether it gets up after falling; false keeps it down (a dead fighter has it false).
     bool CanGetUp() const { return canGetUp_; }
     void SetCanGetUp(bool canGetUp) { canGetUp_ = canGetUp; }
-    /// True once killed.
-    bool IsDead() const { return dead_; }
+    /// True once killed, or once its ragdoll was set dead (it then never gets up either).
+    bool IsDead() const;
     /// The tunables.
     PuppetSettings& Settings() { return settings_; }
     const PuppetSettings& Settings() const { return settings_; }

@@ -107,19 +107,28 @@ TEST_F(Puppet, LyingStillItGetsUpFromItsBackOrFrontAndRegainsBalance) {
 }
 
 TEST_F(Puppet, WithoutCanGetUpOrDeadItStaysDown) {
-    for (bool kill : {false, true}) {
-        SCOPED_TRACE(kill ? "killed" : "can-get-up off");
+    enum class Way { CanGetUpOff, Killed, RagdollSetDead };
+    for (Way way : {Way::CanGetUpOff, Way::Killed, Way::RagdollSetDead}) {
+        SCOPED_TRACE(static_cast<int>(way));
         world.reset();
         world = std::make_unique<World>(clock);
         SetUp();
         EventCounts events(*fighter.puppet);
-        if (kill) {
+        switch (way) {
+        case Way::CanGetUpOff:
+            fighter.puppet->SetCanGetUp(false);
+            KnockOut({0, 5000, 0});
+            break;
+        case Way::Killed:
             fighter.puppet->Kill();
             EXPECT_FALSE(fighter.puppet->CanGetUp());
             EXPECT_EQ(fighter.ragdoll->State(), RagdollState::Dead);
-        } else {
-            fighter.puppet->SetCanGetUp(false);
-            KnockOut({0, 5000, 0});
+            break;
+        case Way::RagdollSetDead:
+            // losing both legs sets the ragdoll dead: without pins it falls on its own
+            fighter.ragdoll->SetState(RagdollState::Dead);
+            EXPECT_TRUE(fighter.puppet->IsDead());
+            break;
         }
         Steps(500); // ten seconds, far past the get-up delay
         EXPECT_EQ(fighter.puppet->State(), PuppetState::Unpinned);
@@ -149,6 +158,27 @@ TEST_F(Puppet, AHitUnpinsTheStruckMuscleMostAndItsNeighboursLessByDistance) {
     EXPECT_NEAR(r.Muscles()[head].props.pinWeight, 0.4f, 0.021f);
     Steps(50);
     EXPECT_FLOAT_EQ(r.Muscles()[head].props.pinWeight, 1.f);
+}
+
+TEST_F(Puppet, GettingUpItResistsHitsMore) {
+    KnockOut({0, 0, -3000});
+    ASSERT_GT(StepUntil(8.f, [&] { return fighter.puppet->State() == PuppetState::GetUp; }), 0.f);
+    Steps(25); // half way up: pins at one half
+    RagdollController& r = *fighter.ragdoll;
+    int head = r.GetMuscleIndex(HumanoidBone::Head);
+    float before = r.Muscles()[head].props.pinWeight;
+    fighter.puppet->Hit(head, 0.3f, {0, 0, 0}, r.Muscles()[head].rigidbody->Position());
+    // resistance 1 × 3 while getting up: 0.3 takes 0.1 off
+    EXPECT_NEAR(before - r.Muscles()[head].props.pinWeight, 0.1f, 1e-5f);
+    // and climbs back at the pace of the others, staying that far behind while they rise
+    Steps(10);
+    int chest = r.GetMuscleIndex(HumanoidBone::Chest);
+    int foot = r.GetMuscleIndex(HumanoidBone::LeftFoot);
+    // (the foot, six joints from the head, lost 0.1 · 0.5⁶ of the hit too)
+    EXPECT_NEAR(r.Muscles()[foot].props.pinWeight - r.Muscles()[head].props.pinWeight,
+                0.1f - 0.1f * std::pow(0.5f, 6.f), 1e-4f);
+    EXPECT_LT(r.Muscles()[chest].props.pinWeight, r.Muscles()[foot].props.pinWeight);
+    ASSERT_GT(StepUntil(5.f, [&] { return fighter.puppet->IsStanding(); }), 0.f);
 }
 
 TEST_F(Puppet, APunchOnTheHeadSnapsItButTheBodyStays) {
