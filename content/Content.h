@@ -19,3 +19,6 @@ void RegisterScenes();
 /// Loads the start-up scene, then the named screen over it (the home screen when empty);
 /// false (and logged) for an unknown name.
 bool StartScenes(platform::World& world, const std::string& first);
+
+/// Registers the "Sandbox" scene: fighters on a floor, where the feel of hits is tuned.
+void RegisterSandboxScene();

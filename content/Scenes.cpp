@@ -66,6 +66,7 @@ void RegisterScenes() {
         default: SceneManager::RegisterScene(SceneName(id), BuildPlaceholder); break;
         }
     }
+    RegisterSandboxScene();
 }
 
 bool StartScenes(World& world, const std::string& first) {
