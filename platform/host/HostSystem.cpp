@@ -1,0 +1,19 @@
+#include "platform/host/HostSystem.h"
+
+#include "platform/engine/Time.h"
+#include "platform/host/Host.h"
+
+namespace platform {
+
+void HostSystem::Frame(float /*dt*/) {
+    if (MiniGameHost* host = Host::Installed()) host->Update(Time::UnscaledDeltaTime());
+}
+
+bool HostSystem::Ensure() {
+    World* world = World::Current();
+    if (!world) return false;
+    world->GetSystem<HostSystem>();
+    return true;
+}
+
+} // namespace platform
