@@ -496,8 +496,14 @@ void CharacterMovement::Simulate(float dt) {
     for (int i = 0; i < previous.count && contacts_.count < MAX_SLIDE_ITERATIONS; ++i)
         contacts_.normals[contacts_.count++] = previous.normals[i];
     KeepContacts(position);
-    transform->SetPosition(position);
     UpdateRotation(dt);
+    // hand the new pose to physics at once, so bodies that move later in this step sweep
+    // against where this one is now and not where it was
+    transform->SetPosition(position);
+    if (Rigidbody* body = body_.Get(); body && body->Id().IsSet()) {
+        body->SetPosition(position);
+        body->SetRotation(transform->Rotation());
+    }
 }
 
 } // namespace platform

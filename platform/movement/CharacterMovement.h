@@ -5,7 +5,10 @@
 // steps up low ledges, refuses slopes steeper than its limit, sticks to the ground while walking,
 // falls under gravity off edges, takes impulses and continuous forces, and turns by a rotation
 // mode at a limited rate. A kinematic Rigidbody and a CapsuleCollider on the same object (added
-// when missing) let other bodies collide with it on its layer; its own sweeps ignore that body.
+// when missing) let other bodies collide with it on its layer; its own sweeps ignore that body,
+// and the body is put at the new pose right after each move (so bodies moving later in the same
+// step see it there). Sweeps hit every collider of the collision mask: leave the fighter's own
+// ragdoll layer out of it. A body that something else pushed into it is not pushed back out.
 // It reads the "Move" action of an optional input action set every frame, and follows the path
 // of a NavMeshAgent on the same object when the agent has one.
 

@@ -461,3 +461,17 @@ TEST_F(CharacterMovementTest, CopiesFromATemplateKeepTheSettingsAndGetTheirOwnBo
     EXPECT_EQ(bodyA->MaxWalkSpeed(), 2.5f);
     EXPECT_EQ(bodyB->GetRotationMode(), RotationMode::None);
 }
+
+TEST_F(CharacterMovementTest, TwoBodiesWalkingHeadOnStopAtEachOther) {
+    Floor();
+    CharacterMovement* a = Body({-2, 0, 0}, "A");
+    CharacterMovement* b = Body({2, 0, 0}, "B");
+    Settle(a);
+    a->SetMovementDirection({1, 0, 0});
+    b->SetMovementDirection({-1, 0, 0});
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        ASSERT_GE(b->Position().x - a->Position().x, 2 * a->Radius() - 1e-3f) << "step " << i;
+    }
+    EXPECT_LT(b->Position().x - a->Position().x, 2 * a->Radius() + 0.05f);
+}
