@@ -8,8 +8,9 @@
 // the Macro Scale", Game AI Pro 2): the sensor samples N directions around the agent, scores
 // each one's interest (how well it leads to the destination) and danger (how soon a sphere of
 // the agent's radius cast along it meets an obstacle, how close another agent stands in it),
-// masks out the directions more dangerous than the safest one, takes the most interesting of
-// the rest and refines it between its neighbouring samples.
+// masks out the dangerous directions, takes the most interesting of the rest and refines it
+// between its neighbouring samples. While the straight way is blocked the agent keeps going
+// round on the side it first chose, and the output turns smoothly from frame to frame.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -124,6 +125,7 @@ class SteeringSensor : public Component {
     /// Number of obstacle casts run since the sensor was created (cached evaluations run none).
     int64_t CastCount() const { return castCount_; }
 
+    /// Steers toward the destination once a frame while one is set (Steering() reads it).
     void Update() override;
 
 private:
