@@ -267,3 +267,28 @@ TEST_F(Ragdoll, APropMuscleCarriesItsPropAndDropsIt) {
     EXPECT_TRUE(log.Contains("RAGDOLL: a prop muscle and its prop both need a Rigidbody"));
     EXPECT_EQ(slot->CurrentProp(), nullptr);
 }
+
+TEST_F(Ragdoll, ACopiedFighterStandsOnItsOwnSkeleton) {
+    AddFloor();
+    // skeleton and ragdoll under one root, as a fighter template keeps them
+    GameObject* root = GameObject::Create("Fighter");
+    Fighter f = AddFighter({0, 0, 0});
+    f.target->GetTransform()->SetParent(root->GetTransform());
+    f.ragdollObject->GetTransform()->SetParent(root->GetTransform());
+    Steps(5);
+    GameObject* copyRoot = Instantiate(root, Vector3(3, 0, 0), Quat::Identity());
+    auto* copy = copyRoot->GetComponentInChildren<RagdollController>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, f.ragdoll);
+    ASSERT_EQ(copy->MuscleCount(), HumanoidBones::COUNT);
+    const Muscle& copiedHips = copy->Muscles()[copy->GetMuscleIndex(HumanoidBone::Hips)];
+    EXPECT_TRUE(copiedHips.target->IsChildOf(copyRoot->GetTransform())) << "it follows the copied skeleton";
+    EXPECT_NE(copiedHips.rigidbody.Get(), f.Hips().rigidbody.Get());
+    Steps(100);
+    for (RagdollController* r : {f.ragdoll, copy}) {
+        int hips = r->GetMuscleIndex(HumanoidBone::Hips);
+        EXPECT_LT(glm::length(r->Muscles()[hips].rigidbody->Position() - r->TargetPosition(hips)), 0.05f);
+    }
+    EXPECT_NEAR(copiedHips.rigidbody->Position().x, 3.f, 0.05f);
+    EXPECT_TRUE(copy->GetComponent<PuppetBehaviour>()->IsStanding());
+}
