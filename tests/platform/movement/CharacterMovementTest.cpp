@@ -475,3 +475,37 @@ TEST_F(CharacterMovementTest, TwoBodiesWalkingHeadOnStopAtEachOther) {
     }
     EXPECT_LT(b->Position().x - a->Position().x, 2 * a->Radius() + 0.05f);
 }
+
+TEST_F(CharacterMovementTest, StaysOnTheGroundWalkingDownASlopeAndDownSteps) {
+    for (bool steps : {false, true}) {
+        SCOPED_TRACE(steps ? "steps" : "slope");
+        world = std::make_unique<World>(clock);
+        Floor();
+        if (steps) {
+            // a 0.6 m platform ending at x = 0, then 0.2 m steps down, each 0.5 m deep
+            Box("Top", {-2, 0.3f, 0}, {4, 0.6f, 6});
+            Box("Step1", {0.25f, 0.2f, 0}, {0.5f, 0.4f, 6});
+            Box("Step2", {0.75f, 0.1f, 0}, {0.5f, 0.2f, 6});
+        } else {
+            // a 30° slab falling toward +x from its top edge at x = 0, y = 1.5
+            float rad = 30 * Mathf::Deg2Rad;
+            Vector3 along(std::cos(rad), -std::sin(rad), 0);
+            Vector3 normal(std::sin(rad), std::cos(rad), 0);
+            Box("Top", {-2, 0.75f, 0}, {4, 1.5f, 6});
+            Box("Ramp", Vector3(0, 1.5f, 0) + along * 2.f - normal * 0.5f, {4, 1, 6}, {0, 0, -30});
+        }
+        float top = steps ? 0.6f : 1.5f;
+        CharacterMovement* body = Body({-2, top, 0});
+        Settle(body);
+        ASSERT_TRUE(body->IsOnGround());
+        body->SetMovementDirection({1, 0, 0});
+        int airborne = 0;
+        for (int i = 0; i < 150 && body->Position().x < 5.f; ++i) {
+            Steps(1);
+            if (!body->IsOnGround()) ++airborne;
+        }
+        EXPECT_EQ(airborne, 0);
+        EXPECT_GE(body->Position().x, 5.f);
+        EXPECT_NEAR(body->Position().y, CharacterMovement::SKIN, 2e-3f);
+    }
+}
