@@ -1,5 +1,7 @@
 #include "content/FighterMeshes.h"
 
+#include "items/HexColor.h"
+#include "items/OutfitLook.h"
 #include "platform/render/Render.h"
 
 using namespace platform;
@@ -31,29 +33,29 @@ struct Part {
 void AddFeature(Part& head, const FighterLook& look) {
     const std::string& f = look.feature;
     if (f == "hat") {
-        head.Add(PrimitiveMesh::Cylinder(0.04f, 0.36f), look.second, {0, 0.42f, 0});
-        head.Add(PrimitiveMesh::Cylinder(0.24f, 0.22f), look.second, {0, 0.56f, 0});
+        head.Add(PrimitiveMesh::Cylinder(0.04f, 0.36f), look.featureColor, {0, 0.42f, 0});
+        head.Add(PrimitiveMesh::Cylinder(0.24f, 0.22f), look.featureColor, {0, 0.56f, 0});
     } else if (f == "helmet") {
-        head.Add(PrimitiveMesh::Sphere(), look.second, {0, 0.26f, -0.02f}, Vector3(0.6f, 0.5f, 0.62f));
-        head.Add(PrimitiveMesh::Box(), look.second, {0, 0.2f, 0.27f}, Vector3(0.5f, 0.06f, 0.05f));
+        head.Add(PrimitiveMesh::Sphere(), look.featureColor, {0, 0.26f, -0.02f}, Vector3(0.6f, 0.5f, 0.62f));
+        head.Add(PrimitiveMesh::Box(), look.featureColor, {0, 0.2f, 0.27f}, Vector3(0.5f, 0.06f, 0.05f));
     } else if (f == "ears") {
         head.Add(PrimitiveMesh::Sphere(), look.body, {-0.2f, 0.45f, 0}, Vector3(0.16f, 0.2f, 0.08f));
         head.Add(PrimitiveMesh::Sphere(), look.body, {0.2f, 0.45f, 0}, Vector3(0.16f, 0.2f, 0.08f));
     } else if (f == "crest") {
-        head.Add(PrimitiveMesh::Box(), look.second, {0, 0.5f, -0.02f}, Vector3(0.06f, 0.16f, 0.42f));
-    } else if (f == "plate") {
-        head.Add(PrimitiveMesh::Box(), look.second, {0, -0.12f, -0.12f}, Vector3(0.62f, 0.08f, 0.3f));
+        head.Add(PrimitiveMesh::Box(), look.featureColor, {0, 0.5f, -0.02f}, Vector3(0.06f, 0.16f, 0.42f));
+    } else if (f == "cape-plate" || f == "plate") {
+        head.Add(PrimitiveMesh::Box(), look.featureColor, {0, -0.12f, -0.12f}, Vector3(0.62f, 0.08f, 0.3f));
     } else if (f == "horns") {
-        head.Add(PrimitiveMesh::Cone(0.18f, 0.06f), look.second, {-0.16f, 0.46f, 0}, Vector3(1), Quat::Euler(0, 0, 20));
-        head.Add(PrimitiveMesh::Cone(0.18f, 0.06f), look.second, {0.16f, 0.46f, 0}, Vector3(1), Quat::Euler(0, 0, -20));
+        head.Add(PrimitiveMesh::Cone(0.18f, 0.06f), look.featureColor, {-0.16f, 0.46f, 0}, Vector3(1), Quat::Euler(0, 0, 20));
+        head.Add(PrimitiveMesh::Cone(0.18f, 0.06f), look.featureColor, {0.16f, 0.46f, 0}, Vector3(1), Quat::Euler(0, 0, -20));
     } else if (f == "crown") {
-        head.Add(PrimitiveMesh::Cylinder(0.1f, 0.2f, 8), Color::Hex(0xffd23f), {0, 0.47f, 0});
+        head.Add(PrimitiveMesh::Cylinder(0.1f, 0.2f, 8), look.featureColor, {0, 0.47f, 0});
         for (int i = 0; i < 4; ++i) {
             float a = i * Mathf::PI * 0.5f + 0.4f;
-            head.Add(PrimitiveMesh::Cone(0.1f, 0.04f), Color::Hex(0xffd23f), {std::cos(a) * 0.17f, 0.56f, std::sin(a) * 0.17f});
+            head.Add(PrimitiveMesh::Cone(0.1f, 0.04f), look.featureColor, {std::cos(a) * 0.17f, 0.56f, std::sin(a) * 0.17f});
         }
     } else if (f == "antenna") {
-        head.Add(PrimitiveMesh::Cylinder(0.22f, 0.015f), look.second, {0, 0.52f, 0});
+        head.Add(PrimitiveMesh::Cylinder(0.22f, 0.015f), look.featureColor, {0, 0.52f, 0});
         head.Add(PrimitiveMesh::Sphere(), look.body, {0, 0.65f, 0}, Vector3(0.09f));
     }
 }
@@ -97,4 +99,19 @@ void AddFighterMeshes(const std::function<GameObject*(HumanoidBone)>& boneObject
         if (Part p = part(lower); p.bone) p.Add(PrimitiveMesh::Capsule(0.4f, 0.09f), look.second, {0, -0.2f, 0});
     for (HumanoidBone foot : {HumanoidBone::LeftFoot, HumanoidBone::RightFoot})
         if (Part p = part(foot); p.bone) p.Add(PrimitiveMesh::Sphere(), BOOT, {0, 0.02f, 0.06f}, Vector3(0.2f, 0.13f, 0.3f));
+}
+
+FighterLook LookOfOutfit(const std::string& outfitId, bool isPlayer) {
+    FighterLook look;
+    look.glove = isPlayer ? PLAYER_GLOVE : BOT_GLOVE;
+    auto data = OutfitLook::Find(outfitId);
+    if (!data) {
+        Log::Warning("FIGHTER: no look for outfit '" + outfitId + "'; dressing it plainly");
+        return look;
+    }
+    look.body = HexColor::Parse(data->bodyColor).value_or(look.body);
+    look.second = HexColor::Parse(data->secondColor).value_or(look.second);
+    look.featureColor = HexColor::Parse(data->featureColor).value_or(look.featureColor);
+    look.feature = data->feature;
+    return look;
 }

@@ -70,15 +70,11 @@ void BuildSandbox(platform::Scene&) {
     AddBlock("RimEast", {6.2f, 0.15f, 0}, {0.4f, 0.3f, 12}, RIM);
     AddBlock("RimWest", {-6.2f, 0.15f, 0}, {0.4f, 0.3f, 12}, RIM);
 
-    // Four fighters: two walk circles, two stand.
-    AddFighter("Fighter Red", {Color::Hex(0xff6b6b), Color::Hex(0x5b5f97), Color::Hex(0xffd6a5), Color::Hex(0x3a86ff), "hat"},
-               {-2.5f, 0, 1.5f}, 0, 1.2f);
-    AddFighter("Fighter Yellow", {Color::Hex(0xffd23f), Color::Hex(0x3bceac), Color::Hex(0xffd6a5), Color::Hex(0xe63946), "ears"},
-               {2.5f, 0, 1.5f}, 180, 1.2f);
-    AddFighter("Fighter Purple", {Color::Hex(0x9b5de5), Color::Hex(0xf15bb5), Color::Hex(0xf1c8a0), Color::Hex(0xe63946), "horns"},
-               {-1.5f, 0, -2.f}, 0, 0.f);
-    AddFighter("Fighter Teal", {Color::Hex(0x00bbf9), Color::Hex(0xfee440), Color::Hex(0xffd6a5), Color::Hex(0xe63946), "crown"},
-               {1.5f, 0, -2.f}, 0, 0.f);
+    // Four fighters in the outfits of the catalogue: two walk circles, two stand.
+    AddFighter("Fighter Bean", LookOfOutfit("outfit-bean", true), {-2.5f, 0, 1.5f}, 0, 1.2f);
+    AddFighter("Fighter Dino", LookOfOutfit("outfit-dino", false), {2.5f, 0, 1.5f}, 180, 1.2f);
+    AddFighter("Fighter Knight", LookOfOutfit("outfit-knight", false), {-1.5f, 0, -2.f}, 0, 0.f);
+    AddFighter("Fighter King", LookOfOutfit("outfit-king", false), {1.5f, 0, -2.f}, 0, 0.f);
 }
 
 } // namespace
