@@ -1,6 +1,7 @@
 #pragma once
 // Tunables of the active ragdoll: how hard it follows the animation and when it falls and gets
-// up. Defaults were measured on a 72 kg, 16-body fighter at 50 Hz with 10 solver iterations.
+// up. The defaults keep a 72 kg, 16-body fighter standing at 50 Hz with 10 solver iterations,
+// falling to a knock-out and up again within about two seconds of lying still.
 
 #include "platform/engine/Math.h"
 

@@ -82,6 +82,22 @@ TEST_F(Ragdoll, StandsPinnedToItsIdlePoseForFiveSeconds) {
     EXPECT_TRUE(f.puppet->IsStanding());
 }
 
+TEST_F(Ragdoll, KeepsUpWithATargetThatWalksAway) {
+    AddFloor();
+    Fighter f = AddFighter({0, 0, 0});
+    Steps(10);
+    // the movement body carries the skeleton forward at a jog, 2 m/s, for three seconds
+    float furthest = 0;
+    for (int i = 1; i <= 150; ++i) {
+        f.target->GetTransform()->SetPosition({0, 0, 2.f * DT * static_cast<float>(i)});
+        Steps(1);
+        furthest = std::max(furthest, glm::length(f.HipsPosition() - f.ragdoll->TargetPosition(0)));
+    }
+    EXPECT_TRUE(f.puppet->IsStanding());
+    EXPECT_LT(furthest, 0.15f) << "the pins damp the velocity error, so the body does not lag far behind";
+    EXPECT_NEAR(f.HipsPosition().z, 6.f, 0.15f);
+}
+
 TEST_F(Ragdoll, FollowsAnAnimatedArmAndLetsItHangWhenTheMusclesGoSlack) {
     AddFloor();
     Fighter f = AddFighter({0, 0, 0});
