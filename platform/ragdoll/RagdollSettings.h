@@ -1,7 +1,7 @@
 #pragma once
 // Tunables of the active ragdoll: how hard it follows the animation and when it falls and gets
 // up. The defaults keep a 72 kg, 16-body fighter standing at 50 Hz with 10 solver iterations,
-// falling to a knock-out and up again within about two seconds of lying still.
+// standing again about two and a half seconds after a knock-out leaves it lying still.
 
 #include "platform/engine/Math.h"
 
