@@ -52,9 +52,11 @@ class CharacterMovement : public Component {
     /// Most slide passes per sweep: enough for a corner between two walls and the floor.
     static constexpr int MAX_SLIDE_ITERATIONS = 4;
 
+    /// A body with the default settings; its Rigidbody and capsule are added on Awake.
     CharacterMovement() = default;
     /// Copies the settings; the copy starts at rest with no input set or pending forces.
     CharacterMovement(const CharacterMovement& other);
+    /// Nothing to release: the Rigidbody and capsule stay on the object.
     ~CharacterMovement() override;
 
     // Shape.
@@ -68,12 +70,15 @@ class CharacterMovement : public Component {
     void SetHeight(float height);
     /// Highest ledge in metres the body steps up while walking (default 0.3).
     float StepOffset() const { return stepOffset_; }
+    /// Sets the step offset (negative values become 0).
     void SetStepOffset(float metres) { stepOffset_ = std::max(0.f, metres); }
     /// Steepest walkable ground in degrees from horizontal (default 45).
     float SlopeLimit() const { return slopeLimit_; }
+    /// Sets the slope limit (clamped to 0..89).
     void SetSlopeLimit(float degrees) { slopeLimit_ = Mathf::Clamp(degrees, 0.f, 89.f); }
     /// Layers the sweeps collide with (default every layer).
     uint32_t CollisionMask() const { return collisionMask_; }
+    /// Sets the layers the sweeps collide with.
     void SetCollisionMask(uint32_t mask) { collisionMask_ = mask; }
 
     // Speeds.
@@ -83,23 +88,29 @@ class CharacterMovement : public Component {
     void SetMovementDirection(const Vector3& direction) { movementDirection_ = direction; }
     /// Top walking speed in metres per second at full analog speed (default 4).
     float MaxWalkSpeed() const { return maxWalkSpeed_; }
+    /// Sets the walking top speed (negative values become 0).
     void SetMaxWalkSpeed(float speed) { maxWalkSpeed_ = std::max(0.f, speed); }
     /// Top sprinting speed in metres per second (default 7).
     float MaxSprintSpeed() const { return maxSprintSpeed_; }
+    /// Sets the sprinting top speed (negative values become 0).
     void SetMaxSprintSpeed(float speed) { maxSprintSpeed_ = std::max(0.f, speed); }
     /// Top speed while crouching (default 2).
     float MaxCrouchSpeed() const { return maxCrouchSpeed_; }
+    /// Sets the crouching top speed (negative values become 0).
     void SetMaxCrouchSpeed(float speed) { maxCrouchSpeed_ = std::max(0.f, speed); }
     /// The top speed of the current state (crouching, sprinting or walking).
     float MaxSpeed() const;
     /// Metres per second squared gained toward the wanted velocity (default 20).
     float Acceleration() const { return acceleration_; }
+    /// Sets the acceleration (negative values become 0).
     void SetAcceleration(float value) { acceleration_ = std::max(0.f, value); }
     /// Metres per second squared lost when there is no wanted direction (default 25).
     float Deceleration() const { return deceleration_; }
+    /// Sets the braking (negative values become 0).
     void SetDeceleration(float value) { deceleration_ = std::max(0.f, value); }
     /// Share of the acceleration available in the air, 0..1 (default 0.3).
     float AirControl() const { return airControl_; }
+    /// Sets the air control (clamped to 0..1).
     void SetAirControl(float value) { airControl_ = Mathf::Clamp01(value); }
     /// True while sprinting.
     bool IsSprinting() const { return sprinting_; }
@@ -115,9 +126,11 @@ class CharacterMovement : public Component {
     bool UnCrouch();
     /// Capsule height while crouching (default 1.0).
     float CrouchedHeight() const { return crouchedHeight_; }
+    /// Sets the crouched height (at least twice the radius); applies at the next Crouch.
     void SetCrouchedHeight(float height) { crouchedHeight_ = std::max(height, 2 * radius_); }
 
     // Modes and ground.
+    /// The current movement mode.
     MovementMode GetMovementMode() const { return mode_; }
     /// Sets the mode; None stops the body at once (velocity zero).
     void SetMovementMode(MovementMode mode);
@@ -142,6 +155,7 @@ class CharacterMovement : public Component {
     // Forces.
     /// Multiplier of the physics world's gravity (default 1).
     float GravityScale() const { return gravityScale_; }
+    /// Sets the gravity multiplier (0 floats, negative pulls up).
     void SetGravityScale(float scale) { gravityScale_ = scale; }
     /// Kilograms; scales Force and Impulse (default 1).
     float Mass() const { return mass_; }
@@ -175,13 +189,17 @@ class CharacterMovement : public Component {
     Vector3 Forward() const;
 
     // Rotation.
+    /// The current rotation mode.
     RotationMode GetRotationMode() const { return rotationMode_; }
+    /// Sets how the body turns.
     void SetRotationMode(RotationMode mode) { rotationMode_ = mode; }
     /// Degrees per second the body turns at most (default 540).
     float RotationRate() const { return rotationRate_; }
+    /// Sets the turn rate (negative values become 0).
     void SetRotationRate(float degreesPerSecond) { rotationRate_ = std::max(0.f, degreesPerSecond); }
     /// The direction OrientToDirection faces (flattened; zero keeps the current facing).
     Vector3 FacingDirection() const { return facingDirection_; }
+    /// Sets the direction OrientToDirection faces.
     void SetFacingDirection(const Vector3& direction) { facingDirection_ = direction; }
     /// Turns toward a horizontal direction by at most RotationRate × seconds.
     void RotateTowards(const Vector3& direction, float seconds);
@@ -197,12 +215,16 @@ class CharacterMovement : public Component {
     void EnableInputAction();
     /// The camera whose flattened forward is "forward" for input, or null.
     Transform* CameraTransform() const;
+    /// Sets the camera input is turned by (null: none); kept as a handle, so a destroyed camera reads as
+    /// none.
     void SetCameraTransform(Transform* camera);
     /// Whether input without a camera is turned by the reference yaw (default false).
     bool CameraRelativeInput() const { return cameraRelative_; }
+    /// Turns input by the reference yaw when there is no camera, or not.
     void SetCameraRelativeInput(bool relative) { cameraRelative_ = relative; }
     /// Degrees about world up that turn input when there is no camera (default 0).
     float InputReferenceYaw() const { return referenceYaw_; }
+    /// Sets the yaw input is turned by without a camera.
     void SetInputReferenceYaw(float degrees) { referenceYaw_ = degrees; }
 
     // Navigation.
@@ -221,8 +243,11 @@ class CharacterMovement : public Component {
     /// Turns the body by the rotation mode; runs every physics step with its seconds.
     virtual void UpdateRotation(float seconds);
 
+    /// Finds or adds the kinematic Rigidbody and the CapsuleCollider and sizes the capsule.
     void Awake() override;
+    /// Reads input (HandleInput) once per frame.
     void Update() override;
+    /// Moves the body by one physics step.
     void FixedUpdate() override;
 
 protected:

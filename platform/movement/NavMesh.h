@@ -37,7 +37,9 @@ enum class NavMeshPathStatus {
 
 /// A path as straight-line corners from start to end.
 struct NavMeshPath {
+    /// Whether and how far the path reaches.
     NavMeshPathStatus status = NavMeshPathStatus::Invalid;
+    /// Corners from the start to the end, on the mesh.
     std::vector<Vector3> corners;
     /// Sum of the corner-to-corner distances.
     float Length() const;
@@ -53,9 +55,13 @@ struct NavMeshHit {
 
 class NavMesh {
 public:
+    /// An empty mesh; Build fills it.
     NavMesh();
+    /// Frees the Detour mesh and query.
     ~NavMesh();
+    /// Meshes are shared by pointer, never copied.
     NavMesh(const NavMesh&) = delete;
+    /// Meshes are shared by pointer, never copied.
     NavMesh& operator=(const NavMesh&) = delete;
 
     /// Builds the mesh from geometry, replacing any earlier one; false (logged) when the

@@ -17,9 +17,11 @@ class NavMesh;
 class NavMeshAgent : public Component {
     PLATFORM_COMPONENT(NavMeshAgent)
 
+    /// An agent with the default settings and no path.
     NavMeshAgent() = default;
     /// Copies the settings; the copy has no path.
     NavMeshAgent(const NavMeshAgent& other);
+    /// Drops the path.
     ~NavMeshAgent() override;
 
     /// The mesh the agent plans on: the one given, else the world's NavMeshSystem's.
@@ -29,15 +31,19 @@ class NavMeshAgent : public Component {
 
     /// Metres per second when the agent moves itself; DesiredVelocity uses it too (default 3.5).
     float Speed() const { return speed_; }
+    /// Sets the speed (negative values become 0).
     void SetSpeed(float speed) { speed_ = std::max(0.f, speed); }
     /// The path ends when the agent is this close to its destination (metres, default 0.2).
     float StoppingDistance() const { return stoppingDistance_; }
+    /// Sets the stopping distance (negative values become 0).
     void SetStoppingDistance(float metres) { stoppingDistance_ = std::max(0.f, metres); }
     /// Within this distance of the destination the steering slows down (metres, default 0.5).
     float SlowingDistance() const { return slowingDistance_; }
+    /// Sets the slowing distance (negative values become 0).
     void SetSlowingDistance(float metres) { slowingDistance_ = std::max(0.f, metres); }
     /// Whether the agent moves its own object along the path (default false).
     bool UpdatePosition() const { return updatePosition_; }
+    /// Lets the agent move its own object, or not.
     void SetUpdatePosition(bool update) { updatePosition_ = update; }
 
     /// True while the object stands on the mesh: within its climb height above or below it and
@@ -75,6 +81,7 @@ class NavMeshAgent : public Component {
     /// SteeringDirection × Speed, in metres per second.
     Vector3 DesiredVelocity() const { return SteeringDirection() * speed_; }
 
+    /// Walks the path by itself when no CharacterMovement does and UpdatePosition is on.
     void FixedUpdate() override;
 
 private:
