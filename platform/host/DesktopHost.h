@@ -4,7 +4,8 @@
 // full-screen overlay with a countdown and a close control that works at any time (closing
 // before the countdown ends reports isEnded = false); an interstitial is an overlay with a
 // close control; navigating to the sidebar shows a small panel for a moment. The game's sound
-// is muted while an advert shows. Answers come on a later frame, never inside the call.
+// is muted while an advert shows. Answers come on a later frame, never inside the call; the
+// host gets its frames (through HostSystem) once it is installed with Host::Set.
 
 #include "platform/host/DesktopAd.h"
 #include "platform/host/DesktopHostSettings.h"

@@ -160,7 +160,8 @@ void WebRequest::Abort() {
 
 WaitUntil WebRequest::Wait() const {
     std::shared_ptr<detail::WebRequestData> data = data_;
-    return WaitUntil{[data] { return !data || data->done; }};
+    if (data && !data->sent) Log::Warning("WEB: waiting on a request that was not sent (" + data->url + ")");
+    return WaitUntil{[data] { return !data || !data->sent || data->done; }};
 }
 
 bool WebRequest::IsSent() const {

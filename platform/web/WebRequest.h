@@ -76,7 +76,8 @@ public:
     /// and its completion callback does not run.
     void Abort();
 
-    /// Something a routine can await: resumes on the first frame after the request ended.
+    /// Something a routine can await: resumes on the first frame after the request ended (at
+    /// once, on the next frame, for a request that was never sent, so a routine never hangs).
     WaitUntil Wait() const;
 
     /// True once Send was called.

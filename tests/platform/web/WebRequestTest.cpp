@@ -203,6 +203,35 @@ TEST_F(WebRequestTest, ARoutineWaitsForEachAnswerInTurn) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Success:GET|||", "ProtocolError:no such page"}));
 }
 
+Routine WaitUnsent(bool* resumed) {
+    WebRequest never = WebRequest::Get("http://127.0.0.1/");
+    co_await never.Wait();
+    *resumed = true;
+}
+
+TEST_F(WebRequestTest, WaitingOnARequestThatWasNeverSentDoesNotHang) {
+    LogCapture log;
+    bool resumed = false;
+    world->StartRoutine(nullptr, WaitUnsent(&resumed));
+    Step();
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "WEB: waiting on a request that was not sent"), 1);
+}
+
+TEST_F(WebRequestTest, ACallbackCanSendTheNextRequest) {
+    std::vector<std::string> texts;
+    WebRequest second;
+    WebRequest first = WebRequest::Post(server.Url("/echo"), "one");
+    first.Send([&](const WebRequest& done) {
+        texts.push_back(done.Text());
+        second = WebRequest::Post(server.Url("/echo"), "two");
+        second.Send([&](const WebRequest& next) { texts.push_back(next.Text()); });
+    });
+    ASSERT_TRUE(StepUntil([&] { return texts.size() == 2; }));
+    EXPECT_EQ(texts, (std::vector<std::string>{"POST||application/octet-stream|one",
+                                               "POST||application/octet-stream|two"}));
+}
+
 TEST_F(WebRequestTest, FramesKeepRunningWhileTheServerHoldsTheAnswer) {
     WebRequest request = WebRequest::Get(server.Url("/hold"));
     request.Send();
