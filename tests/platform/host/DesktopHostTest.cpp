@@ -184,6 +184,8 @@ TEST_F(DesktopHostTest, TheOverlayTakesTheTouchesMeantForTheGame) {
     AdLog log;
     log.Attach(*ad);
     ad->Show();
+    ASSERT_FALSE(Canvas::RootCanvases().empty());
+    EXPECT_EQ(Canvas::RootCanvases().back()->GetGameObject(), host->AdOverlay().Root()) << "drawn on top";
     auto& events = world->GetSystem<UiEventSystem>();
     auto tap = [&](Vector2 p) {
         events.PointerDown(p);

@@ -38,6 +38,7 @@ TestServer::TestServer() : impl_(std::make_unique<Impl>()) {
     };
     s.Get("/echo", echo);
     s.Post("/echo", echo);
+    s.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
     s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
         res.set_content("no such page", "text/plain");

@@ -1,6 +1,7 @@
 #pragma once
 // A local HTTP server on its own thread for the web tests, with a few fixed routes:
 //   GET/POST /echo   answers "METHOD|X-Test header|Content-Type header|body"
+//   GET /moved       a redirect to /echo
 //   GET /missing     404 with the text "no such page"
 //   GET /hold        answers "late" once Release() is called (or after 5 s)
 //   GET /size/N      an answer of N bytes with a Content-Length

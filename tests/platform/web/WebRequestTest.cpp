@@ -73,6 +73,14 @@ TEST_F(WebRequestTest, PostWithoutContentTypeGoesOutAsOctetStream) {
     EXPECT_EQ(request.Text(), "POST||application/octet-stream|" + body);
 }
 
+TEST_F(WebRequestTest, RedirectsAreFollowed) {
+    WebRequest request = WebRequest::Get(server.Url("/moved"));
+    SendAndFinish(request);
+    EXPECT_EQ(request.Result(), WebResult::Success);
+    EXPECT_EQ(request.ResponseCode(), 200);
+    EXPECT_EQ(request.Text(), "GET|||");
+}
+
 TEST_F(WebRequestTest, ErrorStatusIsAProtocolErrorThatKeepsTheAnswer) {
     WebRequest request = WebRequest::Get(server.Url("/missing"));
     SendAndFinish(request);
@@ -278,14 +286,16 @@ TEST_F(WebRequestTest, ARequestIsSentOnceAndFixedOnceSent) {
 }
 
 TEST_F(WebRequestTest, ManyRequestsRunSideBySide) {
+    // four at once: the test server's listen backlog is five, and a dropped connection attempt
+    // would only come back after the one-second retry
     std::vector<WebRequest> requests;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
         requests.push_back(WebRequest::Post(server.Url("/echo"), "n" + std::to_string(i)));
         requests.back().Send();
     }
     ASSERT_TRUE(StepUntil(
         [&] { return std::all_of(requests.begin(), requests.end(), [](auto& r) { return r.IsDone(); }); }));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(requests[i].Text(), "POST||application/octet-stream|n" + std::to_string(i));
 }
 
