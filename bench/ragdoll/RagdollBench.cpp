@@ -1,6 +1,7 @@
 // Cost of active ragdolls: one 50 Hz frame of a world with 1, 4 or 8 fighters (16 muscles
 // each, pinned and driven toward an animated pose that swings the arms and legs, or lying limp
-// after a knock-out), divided by the number of fighters. The frame includes the pins, the
+// after a knock-out), divided by the number of fighters; with and without continuous collision
+// detection on the limbs. The frame includes the pins, the
 // drives, the physics step and the puppet behaviour. Prints JSON unless another
 // --benchmark_format is given.
 
@@ -27,13 +28,15 @@ struct FighterScene {
     std::vector<Fighter> fighters;
     int step = 0;
 
-    FighterScene(int count, bool limp) {
+    FighterScene(int count, bool limp, bool continuousLimbs) {
+        RagdollSettings settings;
+        settings.continuousLimbs = continuousLimbs;
         Log::SetConsoleEnabled(false);
         AddFloor();
         for (int i = 0; i < count; ++i)
             fighters.push_back(
                 AddFighter({2.f * static_cast<float>(i % 4), 0, 2.f * static_cast<float>(i / 4)},
-                           "Fighter" + std::to_string(i)));
+                           "Fighter" + std::to_string(i), settings));
         if (limp)
             for (Fighter& f : fighters) {
                 f.puppet->SetCanGetUp(false);
@@ -58,7 +61,7 @@ struct FighterScene {
 
 void BM_RagdollFrame(benchmark::State& state) {
     int count = static_cast<int>(state.range(0));
-    FighterScene scene(count, state.range(1) != 0);
+    FighterScene scene(count, state.range(1) != 0, state.range(2) != 0);
     for (auto _ : state)
         scene.Step();
     int standing = 0;
@@ -70,11 +73,13 @@ void BM_RagdollFrame(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RagdollFrame)
-    ->ArgNames({"fighters", "limp"})
-    ->Args({1, 0})
-    ->Args({4, 0})
-    ->Args({8, 0})
-    ->Args({8, 1})
+    ->ArgNames({"fighters", "limp", "ccd"})
+    ->Args({1, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({8, 0, 1})
+    ->Args({8, 1, 1})
+    ->Args({8, 0, 0})
+    ->Args({8, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

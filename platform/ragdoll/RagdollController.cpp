@@ -183,8 +183,9 @@ bool RagdollController::Build(Transform* targetRoot) {
         body->SetDrag(settings_.linearDrag);
         body->SetAngularDrag(settings_.angularDrag);
         body->SetAllowSleep(false); // a live fighter never sleeps
-        if (recipe.group == MuscleGroup::Arm || recipe.group == MuscleGroup::Hand ||
-            recipe.group == MuscleGroup::Leg || recipe.group == MuscleGroup::Foot)
+        if (settings_.continuousLimbs &&
+            (recipe.group == MuscleGroup::Arm || recipe.group == MuscleGroup::Hand ||
+             recipe.group == MuscleGroup::Leg || recipe.group == MuscleGroup::Foot))
             body->SetCollisionDetectionMode(CollisionDetection::Continuous); // thin, fast limbs
 
         PhysicsMaterial material;

@@ -22,6 +22,7 @@ struct RagdollSettings {
     float linearDrag = 0.05f;         ///< per second, on every body
     float angularDrag = 2.f;          ///< per second, on every body
     float friction = 0.8f;            ///< of every muscle collider
+    bool continuousLimbs = true; ///< sweeps arms, hands, legs and feet so they do not sink into the floor
 };
 
 /// When the puppet behaviour falls, how it takes hits and when it gets up.

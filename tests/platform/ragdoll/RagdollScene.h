@@ -64,8 +64,9 @@ struct Fighter {
     Vector3 HipsPosition() const { return Hips().rigidbody->Position(); }
 };
 
-/// Builds a fighter standing at a point of the floor.
-inline Fighter AddFighter(const Vector3& at, const std::string& name = "Fighter") {
+/// Builds a fighter standing at a point of the floor, its ragdoll built with the given settings.
+inline Fighter AddFighter(const Vector3& at, const std::string& name = "Fighter",
+                          const RagdollSettings& settings = {}) {
     Fighter f;
     f.target = GameObject::Create(name + ".Target");
     f.target->GetTransform()->SetPosition(at);
@@ -78,6 +79,7 @@ inline Fighter AddFighter(const Vector3& at, const std::string& name = "Fighter"
     f.ragdollObject = GameObject::Create(name + ".Ragdoll");
     f.ragdoll = f.ragdollObject->AddComponent<RagdollController>();
     f.puppet = f.ragdollObject->AddComponent<PuppetBehaviour>();
+    f.ragdoll->Settings() = settings;
     f.ragdoll->Build(f.target->GetTransform());
     return f;
 }
