@@ -95,7 +95,11 @@ void DesktopHost::ShowAd(DesktopAd& ad) {
         FailLater(ad, MiniGameAd::ERROR_ALREADY_SHOWING, "another advert is on screen");
         return;
     }
-    adOverlay_ = HostOverlay::Advert(ad.Kind(), settings_.overlaySortOrder, [this] { CloseAd(); });
+    // the overlay's objects go at the end of a frame, possibly after this host: check it is alive
+    std::weak_ptr<bool> alive = alive_;
+    adOverlay_ = HostOverlay::Advert(ad.Kind(), settings_.overlaySortOrder, [this, alive] {
+        if (!alive.expired()) CloseAd();
+    });
     HostSystem::Ensure();
     // a real host loads before it shows; the desktop one always has an advert at hand
     ad.loaded_ = true;

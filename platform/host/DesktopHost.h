@@ -77,6 +77,7 @@ private:
     float sidebarSecondsLeft_ = 0;
     bool watchedToEnd_ = false;
     bool mutedBefore_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for callbacks that may outlive the host
 };
 
 } // namespace platform

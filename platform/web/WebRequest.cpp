@@ -88,7 +88,10 @@ bool WebRequest::CheckEditable(const char* what) const {
 
 bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
     if (!CheckEditable("SetRequestHeader")) return false;
-    auto hasBreak = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    // CR or LF would start another header; a NUL would cut the line short
+    auto hasBreak = [](std::string_view s) {
+        return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    };
     if (name.empty() || name.find(':') != std::string_view::npos || hasBreak(name) || hasBreak(value)) {
         Log::Warning("WEB: refused request header '" +
                      std::string(name.substr(0, name.find_first_of("\r\n"))) +

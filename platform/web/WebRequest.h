@@ -52,7 +52,7 @@ public:
     const std::string& Body() const;
 
     /// Sets a request header before sending; refuses (false, with a warning) names or values
-    /// with CR or LF, empty names or names with ':', and changes after Send.
+    /// with CR, LF or NUL, empty names or names with ':', and changes after Send.
     bool SetRequestHeader(std::string_view name, std::string_view value);
     /// The value of a request header set earlier (case-insensitive name), or empty.
     std::string RequestHeader(std::string_view name) const;

@@ -160,12 +160,13 @@ TEST_F(WebRequestTest, HeadersThatCouldInjectOthersAreRefused) {
                             {"X-Test\r\nX-Evil", "1"},
                             {"X-Evil: 1\r\nX-Test", "a"},
                             {"", "a"},
+                            {"X-Test", std::string("a\0X-Evil: 1", 12)},
                             {"X-Bad:Name", "a"}};
     WebRequest request = WebRequest::Get(server.Url("/echo"));
     LogCapture log;
     for (const Case& c : refused)
         EXPECT_FALSE(request.SetRequestHeader(c.name, c.value)) << c.name;
-    EXPECT_EQ(log.Count(LogLevel::Warning, "WEB: refused request header"), 6);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "WEB: refused request header"), 7);
     SendAndFinish(request);
     EXPECT_EQ(request.Result(), WebResult::Success);
     EXPECT_EQ(server.LastEchoHeaders().find("X-Evil"), std::string::npos) << server.LastEchoHeaders();
