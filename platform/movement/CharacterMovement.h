@@ -208,6 +208,7 @@ class CharacterMovement : public Component {
     /// The set whose "Move" action drives the body, or null (AI bodies).
     const std::shared_ptr<InputActionSet>& GetInputActionSet() const { return inputSet_; }
     /// Binds a set (null clears it: the body then keeps whatever direction is written to it).
+    /// The set's actions change only while it is added to the input system.
     void SetInputActionSet(std::shared_ptr<InputActionSet> set);
     /// The bound set's "Move" action, or null.
     InputAction* MovementInputAction() const { return moveAction_; }

@@ -15,6 +15,9 @@ namespace {
 
 /// A corner counts as reached this close (horizontally): under a body's step per physics step.
 constexpr float CORNER_REACHED = 0.05f;
+/// A corner counts as passed within this distance once the body is beyond it: a body that
+/// cannot turn on the spot swings out about this far at walking speed.
+constexpr float CORNER_PASSED = 0.5f;
 
 float HorizontalDistance(const Vector3& a, const Vector3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -89,8 +92,19 @@ float NavMeshAgent::RemainingDistance() const {
 
 void NavMeshAgent::UpdateProgress(const Vector3& position) {
     if (!HasPath()) return;
-    while (next_ + 1 < corners_.size() && HorizontalDistance(position, corners_[next_]) <= CORNER_REACHED)
+    while (next_ + 1 < corners_.size()) {
+        // a corner is done once reached, or once a body that swung wide is past it
+        const Vector3& corner = corners_[next_];
+        float distance = HorizontalDistance(position, corner);
+        Vector3 onward = corners_[next_ + 1] - corner;
+        Vector3 incoming = next_ > 0 ? corner - corners_[next_ - 1] : onward;
+        Vector3 from = position - corner;
+        bool beyond =
+            onward.x * from.x + onward.z * from.z > 0 || incoming.x * from.x + incoming.z * from.z > 0;
+        bool passed = distance <= CORNER_PASSED && beyond;
+        if (distance > CORNER_REACHED && !passed) break;
         ++next_;
+    }
     // the end: the last corner within the stopping distance (or reached when it is zero)
     if (next_ + 1 == corners_.size() &&
         HorizontalDistance(position, corners_.back()) <= std::max(stoppingDistance_, CORNER_REACHED * 0.5f))

@@ -275,3 +275,28 @@ TEST_F(NavMeshTest, SeededAgentRunsAreBitIdentical) {
     EXPECT_GT(Vec::Distance(a.front(), a.back()), 1.f); // it went somewhere
     world = std::make_unique<World>(clock);
 }
+
+TEST_F(NavMeshTest, SluggishBodyRoundsCornersWithoutTurningBack) {
+    WalledLevel();
+    CharacterMovement* body = Body({0, 0, -5});
+    body->SetAcceleration(6); // takes about a metre to swing round a right angle
+    NavMeshAgent* agent = body->GetGameObject()->AddComponent<NavMeshAgent>();
+    Settle(body);
+    body->MoveToLocation({0, 0, 5});
+    ASSERT_TRUE(agent->HasPath());
+    int steps = 0;
+    float worst = 1;
+    while (agent->HasPath() && steps < 500) {
+        Steps(1);
+        ++steps;
+        // the steering never points back against the way the body is going (a missed corner)
+        Vector3 v = body->Velocity();
+        Vector3 d = body->MovementDirection();
+        if (Vec::Magnitude(v) > 1.f && Vec::Magnitude(d) > 0.5f)
+            worst = std::min(worst, glm::dot(Vec::Normalized(v), Vec::Normalized(d)));
+    }
+    EXPECT_GT(worst, 0.f);
+    EXPECT_FALSE(agent->HasPath());
+    EXPECT_LT(steps, 300); // about 15 m at 4 m/s, with the swings
+    EXPECT_LT(Vec::Distance(body->Position(), {0, 0, 5}), 0.5f);
+}
