@@ -160,7 +160,7 @@ TEST_F(WebRequestTest, HeadersThatCouldInjectOthersAreRefused) {
                             {"X-Test\r\nX-Evil", "1"},
                             {"X-Evil: 1\r\nX-Test", "a"},
                             {"", "a"},
-                            {"X-Test", std::string("a\0X-Evil: 1", 12)},
+                            {"X-Test", std::string("a\0X-Evil: 1", 11)},
                             {"X-Bad:Name", "a"}};
     WebRequest request = WebRequest::Get(server.Url("/echo"));
     LogCapture log;
