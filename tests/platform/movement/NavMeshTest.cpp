@@ -300,3 +300,40 @@ TEST_F(NavMeshTest, SluggishBodyRoundsCornersWithoutTurningBack) {
     EXPECT_LT(steps, 300); // about 15 m at 4 m/s, with the swings
     EXPECT_LT(Vec::Distance(body->Position(), {0, 0, 5}), 0.5f);
 }
+
+TEST_F(NavMeshTest, CollectsOnlyTheChosenLayersAndRoundShapesBecomeObstacles) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* pillar = GameObject::Create("Pillar");
+    pillar->GetTransform()->SetPosition({0, 1, 0});
+    pillar->SetLayer(3);
+    pillar->AddComponent<CapsuleCollider>()->SetRadius(1.f);
+    GameObject* crate = GameObject::Create("Crate"); // dynamic bodies never count
+    crate->GetTransform()->SetPosition({5, 0.5f, 5});
+    crate->AddComponent<Rigidbody>();
+    crate->AddComponent<BoxCollider>();
+    struct Case {
+        const char* name;
+        uint32_t mask;
+        int collected;
+        bool detour;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"every layer", ALL_LAYERS, 2, true},
+                           {"without the pillar's layer", ALL_LAYERS & ~(1u << 3), 1, false}}) {
+        NavMeshGeometry geometry;
+        EXPECT_EQ(geometry.CollectStaticColliders(c.mask), c.collected) << c.name;
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Build(geometry)) << c.name;
+        NavMeshPath path = mesh.FindPath({0, 0, -5}, {0, 0, 5});
+        ASSERT_EQ(path.status, NavMeshPathStatus::Complete) << c.name;
+        if (c.detour) {
+            EXPECT_GT(path.corners.size(), 2u) << c.name;
+            EXPECT_GT(path.Length(), 10.1f) << c.name;
+            for (const Vector3& corner : path.corners)
+                EXPECT_GT(std::hypot(corner.x, corner.z), 1.3f) << c.name; // radius plus clearance
+        } else {
+            EXPECT_EQ(path.corners.size(), 2u) << c.name;
+            EXPECT_NEAR(path.Length(), 10.f, 0.05f) << c.name;
+        }
+    }
+}
