@@ -27,6 +27,9 @@ public:
     static void Set(std::unique_ptr<MiniGameHost> host);
     /// The installed host, or null; never makes one.
     static MiniGameHost* Installed();
+    /// Gives the installed host its frame (HostSystem calls this). A host replaced from inside
+    /// its own Update (a callback calling Set) is destroyed once that Update has returned.
+    static void UpdateInstalled(float unscaledDeltaSeconds);
 };
 
 } // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 
 void HostSystem::Frame(float /*dt*/) {
-    if (MiniGameHost* host = Host::Installed()) host->Update(Time::UnscaledDeltaTime());
+    Host::UpdateInstalled(Time::UnscaledDeltaTime());
 }
 
 bool HostSystem::Ensure() {

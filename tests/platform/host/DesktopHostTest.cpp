@@ -328,3 +328,18 @@ TEST_F(DesktopHostTest, WithNoHostSetTheDesktopHostStandsIn) {
     EXPECT_EQ(&Host::Current(), &host);
     EXPECT_EQ(log.Count(LogLevel::Warning, "HOST: no host was set"), 1);
 }
+
+TEST_F(DesktopHostTest, AHostReplacedFromItsOwnCallbackIsFreedAfterItsFrame) {
+    DesktopHost* host = Make();
+    ScriptedHost* next = nullptr;
+    host->StartContainer([&](int, const std::optional<ContainerEnvironment>&) {
+        auto scripted = std::make_unique<ScriptedHost>();
+        next = scripted.get();
+        Host::Set(std::move(scripted));
+    });
+    host->CheckScene(
+        {[&](bool) { EXPECT_EQ(Host::Installed(), next) << "the new host is in place"; }, {}, {}});
+    Step();
+    EXPECT_EQ(Host::Installed(), next);
+    Step();
+}
