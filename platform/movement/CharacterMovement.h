@@ -62,7 +62,7 @@ class CharacterMovement : public Component {
     // Shape.
     /// Capsule radius in metres (default 0.4).
     float Radius() const { return radius_; }
-    /// Sets the radius (clamped to 0.05 or more; at most half the height).
+    /// Sets the radius (at least 0.05); the heights grow to at least twice it.
     void SetRadius(float radius);
     /// Capsule height in metres, feet to head (default 1.8).
     float Height() const { return height_; }
