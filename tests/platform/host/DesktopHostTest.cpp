@@ -186,6 +186,8 @@ TEST_F(DesktopHostTest, TheOverlayTakesTheTouchesMeantForTheGame) {
     ad->Show();
     ASSERT_FALSE(Canvas::RootCanvases().empty());
     EXPECT_EQ(Canvas::RootCanvases().back()->GetGameObject(), host->AdOverlay().Root()) << "drawn on top";
+    // backdrop, title, message, close button and its caption, back to front
+    EXPECT_EQ(Canvas::RootCanvases().back()->GraphicsInDrawOrder().size(), 5u);
     auto& events = world->GetSystem<UiEventSystem>();
     auto tap = [&](Vector2 p) {
         events.PointerDown(p);
