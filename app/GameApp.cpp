@@ -36,6 +36,8 @@ namespace {
 
 // The background behind screens that draw no 3D world: the sky colour of the menus.
 constexpr Color MENU_BACKGROUND = Color::Hex(0x2b3a67);
+// Game time of one recorded frame.
+constexpr float RECORDING_FRAME_SECONDS = 1.f / 60.f;
 
 bool HasDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -104,7 +106,10 @@ int RunFrames(Window& window, const GameOptions& options) {
     Audio::Open();
 
     {
-        World world;
+        // A run with a frame count is a recording: each frame is 1/60 s of game time however
+        // long it takes to draw, so screenshots show the same moment on every machine.
+        auto recordingClock = options.frames > 0 ? std::make_shared<ManualClock>() : nullptr;
+        World world(recordingClock);
         world.GetSystem<StoreSystem>();
         world.GetSystem<TweenSystem>();
         world.GetSystem<UiEventSystem>();
@@ -129,7 +134,10 @@ int RunFrames(Window& window, const GameOptions& options) {
             Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
             FitCanvases(screen);
             world.GetSystem<UiEventSystem>().SetScreenSize(screen);
-            world.Step();
+            if (recordingClock)
+                world.Step(RECORDING_FRAME_SECONDS);
+            else
+                world.Step();
 
             // The world, then the UI over it.
             glm::ivec2 drawable = window.DrawableSize();
@@ -153,7 +161,7 @@ int RunFrames(Window& window, const GameOptions& options) {
 
             // Pace to the target frame rate when the display does not.
             int fps = Application::TargetFrameRate();
-            if (fps > 0) {
+            if (fps > 0 && !recordingClock) {
                 double left = 1.0 / fps - (SystemClock().Now() - frameStart);
                 if (left > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(left));
             }

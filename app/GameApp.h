@@ -13,7 +13,8 @@ struct GameOptions {
     bool fullscreen = false;
     /// Scene to start in (empty: the home screen).
     std::string scene;
-    /// Quit after this many frames (0: run until the window closes).
+    /// Quit after this many frames (0: run until the window closes); such a run steps exactly
+    /// 1/60 s of game time per frame.
     int frames = 0;
     /// Write a PNG of the last frame here (empty: none).
     std::string screenshot;

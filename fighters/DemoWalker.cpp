@@ -2,6 +2,13 @@
 
 using namespace platform;
 
+void DemoWalker::PlaceAtStart() {
+    angle_ = startAngle * Mathf::Deg2Rad;
+    Transform* t = GetTransform();
+    Vector3 position = center + Vector3(std::cos(angle_), 0, std::sin(angle_)) * radiusUnits;
+    if (speedUnits > 0.f) t->SetPositionAndRotation(position, Quat::LookRotation({-std::sin(angle_), 0, std::cos(angle_)}));
+}
+
 void DemoWalker::Start() { angle_ = startAngle * Mathf::Deg2Rad; }
 
 void DemoWalker::Update() {

@@ -16,6 +16,10 @@ class DemoWalker : public platform::Component {
     float startAngle = 0.f;
     platform::Handle<platform::Animator> animator;
 
+    /// Puts the object where the walk starts (call before anything follows it, such as a ragdoll
+    /// built on it, so nothing jumps on the first frame).
+    void PlaceAtStart();
+
     void Start() override;
     void Update() override;
 

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+/// A layer mask with every layer set.
+inline constexpr uint32_t ALL_LAYERS = 0xffffffffu;
+
 class Layers {
 public:
     static constexpr int COUNT = 32;

@@ -2,6 +2,7 @@
 // Plain data shared by the physics world and its callers: handles, force modes, shapes,
 // materials, query filters, query hits and the contact notifications of one step.
 
+#include "platform/engine/Layers.h"
 #include "platform/engine/Math.h"
 
 #include <compare>
@@ -82,8 +83,6 @@ struct PhysicsMaterial {
     bool operator==(const PhysicsMaterial&) const = default;
 };
 
-/// Every layer bit set.
-inline constexpr uint32_t ALL_LAYERS = 0xffffffffu;
 
 /// Which colliders a query may report.
 struct QueryFilter {

@@ -3,6 +3,7 @@
 // screen (or into which off-screen target) it draws, what it clears to and which layers it sees.
 // Cameras look along +Z with +Y up and +X right; the GL view matrix mirrors Z.
 
+#include "platform/engine/Layers.h"
 #include "platform/engine/Math.h"
 
 #include <cstdint>
@@ -13,8 +14,6 @@ namespace platform {
 using RenderTargetId = uint32_t;
 /// The window's own framebuffer.
 inline constexpr RenderTargetId SCREEN_TARGET = 0;
-/// A culling mask that sees all 32 layers.
-inline constexpr uint32_t ALL_LAYERS = 0xffffffffu;
 
 /// What the camera does with the target before drawing.
 enum class ClearMode {

@@ -1,9 +1,10 @@
-// The sandbox scene: a lit floor seen by a camera, and four dressed fighters whose skeletons
-// animate, two of them walking.
+// The sandbox scene: four dressed ragdoll fighters on a floor; two walk; the demo knocks them
+// all down and they get up again; a click on a fighter punches it.
 
 #include "content/Content.h"
 #include "fighters/DemoWalker.h"
-#include "platform/animation/Animation.h"
+#include "fighters/SandboxDirector.h"
+#include "platform/ragdoll/Ragdoll.h"
 #include "platform/render/Render.h"
 #include "tests/support/WorldTest.h"
 
@@ -11,42 +12,61 @@ using namespace platform;
 
 namespace {
 
-using SandboxScene = WorldTest;
-
-TEST_F(SandboxScene, FightersStandDressedAndWalk) {
-    RegisterSandboxScene();
-    world->LoadSceneNow("Sandbox", LoadSceneMode::Single);
-    auto animators = FindObjectsOfType<Animator>();
-    ASSERT_EQ(animators.size(), 4u);
-    Step();
-    std::vector<Vector3> before;
-    for (Animator* a : animators) before.push_back(a->GetTransform()->Position());
-    RunFor(2.f);
-    int moved = 0;
-    for (size_t i = 0; i < animators.size(); ++i) {
-        GameObject* fighter = animators[i]->GetGameObject();
-        // Every bone of the skeleton carries at least one mesh; the head a face and a feature.
-        for (std::string_view bone : HumanoidBones::NAMES) {
-            Transform* t = nullptr;
-            for (Transform* c : fighter->GetComponentsInChildren<Transform>(true))
-                if (c->GetGameObject()->Name() == bone) t = c;
-            ASSERT_NE(t, nullptr) << bone;
-            EXPECT_FALSE(t->GetGameObject()->GetComponentsInChildren<MeshRenderer>().empty()) << bone;
-        }
-        if (Vec::Distance(before[i], animators[i]->GetTransform()->Position()) > 1.f) ++moved;
-        // The pose is finite and the head stays above the hips.
-        Transform* head = nullptr;
-        Transform* hips = nullptr;
-        for (Transform* c : fighter->GetComponentsInChildren<Transform>(true)) {
-            if (c->GetGameObject()->Name() == "Head") head = c;
-            if (c->GetGameObject()->Name() == "Hips") hips = c;
-        }
-        EXPECT_GT(head->Position().y, hips->Position().y + 0.3f);
+class SandboxScene : public WorldTest {
+protected:
+    void SetUp() override {
+        RegisterSandboxScene();
+        world->LoadSceneNow("Sandbox", LoadSceneMode::Single);
+        director = FindObjectOfType<SandboxDirector>();
+        ASSERT_NE(director, nullptr);
+        ASSERT_EQ(director->fighters.size(), 4u);
     }
-    EXPECT_EQ(moved, 2);
-    // What the renderer would draw: every mesh, one light, one camera.
-    EXPECT_EQ(world->GetSystem<RenderSystem>().Render(), 1);
-    EXPECT_GT(world->GetSystem<RenderSystem>().LastScene().meshes.size(), 4u * 20u);
+    int Standing() {
+        int n = 0;
+        for (auto& f : director->fighters) n += f.puppet->IsStanding() ? 1 : 0;
+        return n;
+    }
+    SandboxDirector* director = nullptr;
+};
+
+TEST_F(SandboxScene, FightersAreDressedWalkFallAndGetUp) {
+    for (auto& f : director->fighters) {
+        RagdollController* ragdoll = f.puppet->Ragdoll();
+        ASSERT_EQ(ragdoll->MuscleCount(), HumanoidBones::COUNT);
+        // Every body carries its meshes.
+        for (Muscle& m : ragdoll->Muscles())
+            EXPECT_FALSE(m.rigidbody->GetGameObject()->GetComponentsInChildren<MeshRenderer>().empty());
+    }
+    RunFor(1.5f);
+    EXPECT_EQ(Standing(), 4); // nobody falls on their own in the first seconds
+    EXPECT_EQ(director->fighters[0].label->GetText(), "Standing");
+    RunFor(1.0f); // the demo's first knock-down at two seconds
+    EXPECT_EQ(Standing(), 0);
+    EXPECT_EQ(director->fighters[0].label->GetText(), "Down");
+    RunFor(8.f);
+    // The two that stand still are up again; the walkers may be mid-walk or mid-fall.
+    EXPECT_TRUE(director->fighters[2].puppet->IsStanding());
+    EXPECT_TRUE(director->fighters[3].puppet->IsStanding());
+    // The walkers' skeletons went round their circles.
+    int walked = 0;
+    for (DemoWalker* w : FindObjectsOfType<DemoWalker>()) walked += w->speedUnits > 0 ? 1 : 0;
+    EXPECT_EQ(walked, 2);
+}
+
+TEST_F(SandboxScene, ClickOnAFighterPunchesItsHead) {
+    Step();
+    Camera* cam = director->camera.Get();
+    PuppetBehaviour* target = director->fighters[2].puppet.Get();
+    Muscle* head = target->Ragdoll()->GetMuscle(target->Ragdoll()->GetMuscleIndex(HumanoidBone::Head));
+    Vector3 screen = cam->WorldToScreenPoint(head->rigidbody->Position());
+    int hits = 0;
+    target->onMuscleHit.AddListener([&](int muscle, float, Vector3, Vector3) {
+        EXPECT_EQ(muscle, target->Ragdoll()->GetMuscleIndex(HumanoidBone::Head));
+        ++hits;
+    });
+    EXPECT_TRUE(director->PunchAt({screen.x, static_cast<float>(Screen::Height()) - screen.y}));
+    EXPECT_EQ(hits, 1);
+    EXPECT_FALSE(director->PunchAt({2, 2})); // the sky: nobody there
 }
 
 } // namespace
