@@ -10,6 +10,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/gui/GuiLayer.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostSystem.h"
+#include "platform/web/WebSystem.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -63,6 +67,12 @@ void FitCanvases(Vector2 screen) {
 } // namespace
 
 int RunGame(const GameOptions& options) {
+    DesktopHostSettings hostSettings;
+    std::string hostError;
+    if (!MakeDesktopHostSettings(options.host, hostSettings, &hostError)) {
+        std::cerr << "knockabout: " << hostError << "\n";
+        return 2;
+    }
     if (!HasDisplay()) {
         std::cerr << "knockabout: no display found; to run without one set SDL_VIDEODRIVER=offscreen\n";
         return 1;
@@ -82,7 +92,10 @@ int RunGame(const GameOptions& options) {
         Store::Close();
         return 1;
     }
+    // The desktop stands in for the mini-game host: adverts and the sidebar show on screen.
+    Host::Set(std::make_unique<DesktopHost>(hostSettings));
     int code = RunFrames(window, options);
+    Host::Set(nullptr);
     Store::Close();
     Audio::Close();
     window.Close();
@@ -115,6 +128,8 @@ int RunFrames(Window& window, const GameOptions& options) {
         world.GetSystem<UiEventSystem>();
         InputSystem& input = world.GetSystem<InputSystem>();
         world.GetSystem<RenderSystem>().SetRenderer(&renderer);
+        world.GetSystem<HostSystem>();
+        world.GetSystem<WebSystem>();
 
         GameLayers::Register();
         RegisterTemplates();

@@ -3,6 +3,8 @@
 // builds the world with its systems, loads the start-up scenes and runs frames until the player
 // quits (or a frame count is reached), then saves and closes everything.
 
+#include "platform/host/HostOptions.h"
+
 #include <filesystem>
 #include <string>
 
@@ -20,6 +22,8 @@ struct GameOptions {
     std::string screenshot;
     /// Show the development overlay (frame time, level buttons).
     bool debugOverlay = false;
+    /// How the desktop host simulates the mini-game host (launch options, adverts).
+    platform::HostOptions host;
 };
 
 /// Runs the game; returns the process exit code (1 when no window can open).

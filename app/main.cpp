@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", game.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", game.screenshot, "Write a PNG of the last frame to this file");
     app.add_flag("--debug", game.debugOverlay, "Show the development overlay (frame time, level buttons)");
+    app.add_option("--launch-scene", game.host.launchScene, "Launch scene the host reports (021036: the sidebar)");
+    app.add_option("--launch-query", game.host.launchQuery, "A key=value pair of the host's launch query (repeatable)");
+    app.add_flag("--no-host", game.host.noHost, "Run as if outside the host (no container environment)");
+    app.add_flag("--ad-fail", game.host.adFail, "Make every advert report an error");
+    app.add_option("--ad-seconds", game.host.rewardedVideoSeconds, "Length of a rewarded video in seconds");
     PrefsCommand prefs(app);
 
     try {
