@@ -55,8 +55,10 @@ std::string SdkSettings::ConversionUrl(std::string* error) const {
     if (!web) return fail("conversion base URL '" + conversionBaseUrl + "' is not an http(s) address");
     // the base names a server (and maybe a prefix): drop a trailing slash so the path joins cleanly
     std::string base = conversionBaseUrl;
-    while (base.ends_with('/')) base.pop_back();
-    if (base.size() <= base.find("://") + 3) return fail("conversion base URL '" + conversionBaseUrl + "' names no server");
+    size_t server = base.find("://") + 3;
+    while (base.size() > server && base.ends_with('/')) base.pop_back();
+    if (base.size() <= server || base[server] == '/')
+        return fail("conversion base URL '" + conversionBaseUrl + "' names no server");
     if (base.find_first_of("?#") != std::string::npos)
         return fail("conversion base URL '" + conversionBaseUrl + "' carries a query or fragment");
     return base + CONVERSION_PATH;

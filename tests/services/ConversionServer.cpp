@@ -23,6 +23,8 @@ ConversionServer::ConversionServer() : impl_(std::make_unique<Impl>()) {
         res.status = impl_->status;
         res.set_content(impl_->text, "text/plain");
     };
+    // one request per connection: a client's idle connection never holds up stopping the server
+    impl_->server.set_keep_alive_max_count(1);
     impl_->server.Post(R"(/.*)", record);
     impl_->server.Get(R"(/.*)", record);
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
