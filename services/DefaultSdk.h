@@ -22,5 +22,6 @@ public:
     void NavigateToScene(Action onSuccess, Action onFail) override;
     /// Logs the scene and query the host passed when the game came to the front.
     void OnDouyinAppShow(const std::string& queryJson, const std::string& refererInfoJson,
-                         const std::string& scene, const std::string& launchFrom, const std::string& location);
+                         const std::string& scene, const std::string& launchFrom,
+                         const std::string& location);
 };

@@ -18,7 +18,9 @@ platform::Handle<SDKRoot>& InstanceSlot() {
 }
 } // namespace
 
-SDKRoot* SDKRoot::Instance() { return InstanceSlot().Get(); }
+SDKRoot* SDKRoot::Instance() {
+    return InstanceSlot().Get();
+}
 
 SDKRoot* SDKRoot::EnsureRoot(const platform::GameObject* sdkRootTemplate) {
     if (SDKRoot* live = Instance()) return live;
@@ -30,7 +32,8 @@ SDKRoot* SDKRoot::EnsureRoot(const platform::GameObject* sdkRootTemplate) {
     if (sdkRootTemplate && sdkRootTemplate->GetComponent<SDKRoot>()) {
         object = platform::Instantiate(sdkRootTemplate);
     } else {
-        if (sdkRootTemplate) Log::Warning("SDK: the SDK root template carries no SDKRoot; making a plain one");
+        if (sdkRootTemplate)
+            Log::Warning("SDK: the SDK root template carries no SDKRoot; making a plain one");
         object = platform::GameObject::Create("SDKRoot");
         if (object) {
             object->AddComponent<TTbaohuo>();

@@ -24,8 +24,10 @@ SdkManager& SdkManager::Instance() {
 
 const char* SdkManager::PlatformName(SdkPlatform platform) {
     switch (platform) {
-    case SdkPlatform::None: return "None";
-    case SdkPlatform::Douyin: return "Douyin";
+    case SdkPlatform::None:
+        return "None";
+    case SdkPlatform::Douyin:
+        return "Douyin";
     }
     return "None";
 }

@@ -43,7 +43,9 @@ const SdkSettings& SdkSettings::Current() {
     return *settings;
 }
 
-void SdkSettings::SetCurrent(SdkSettings settings) { CurrentSettings() = std::move(settings); }
+void SdkSettings::SetCurrent(SdkSettings settings) {
+    CurrentSettings() = std::move(settings);
+}
 
 std::string SdkSettings::ConversionUrl(std::string* error) const {
     auto fail = [error](std::string why) {
@@ -56,7 +58,8 @@ std::string SdkSettings::ConversionUrl(std::string* error) const {
     // the base names a server (and maybe a prefix): drop a trailing slash so the path joins cleanly
     std::string base = conversionBaseUrl;
     size_t server = base.find("://") + 3;
-    while (base.size() > server && base.ends_with('/')) base.pop_back();
+    while (base.size() > server && base.ends_with('/'))
+        base.pop_back();
     if (base.size() <= server || base[server] == '/')
         return fail("conversion base URL '" + conversionBaseUrl + "' names no server");
     if (base.find_first_of("?#") != std::string::npos)

@@ -7,9 +7,13 @@
 using platform::Log;
 using platform::Store;
 
-bool SidebarReward::IsLaunchedFromSidebar() { return Store::GetInt(LAUNCH_FROM_SIDEBAR_KEY, 0) == 1; }
+bool SidebarReward::IsLaunchedFromSidebar() {
+    return Store::GetInt(LAUNCH_FROM_SIDEBAR_KEY, 0) == 1;
+}
 
-bool SidebarReward::IsGiftTaken() { return Store::GetInt(GIFT_KEY, 0) == 1; }
+bool SidebarReward::IsGiftTaken() {
+    return Store::GetInt(GIFT_KEY, 0) == 1;
+}
 
 std::string SidebarReward::ButtonCaption() {
     if (!IsLaunchedFromSidebar()) return CAPTION_VISIT;

@@ -10,7 +10,9 @@ using platform::Log;
 using platform::Store;
 
 namespace {
-const char* BoolText(bool value) { return value ? "true" : "false"; }
+const char* BoolText(bool value) {
+    return value ? "true" : "false";
+}
 
 int64_t NowUnixMilliseconds() {
     using namespace std::chrono;
@@ -33,7 +35,9 @@ template <class Play> std::optional<Play> TakePlay(std::optional<Play>& slot) {
 
 TTSdk::TTSdk(SdkSettings settings) : settings_(std::move(settings)) {}
 
-TTSdk::~TTSdk() { DetachAdverts(); }
+TTSdk::~TTSdk() {
+    DetachAdverts();
+}
 
 void TTSdk::DetachAdverts() {
     // the host may keep its advert objects longer than this adapter lives
@@ -123,13 +127,16 @@ void TTSdk::LoadRewardedVideoAd() {
         return;
     }
     videoListeners_.push_back(videoAd->OnClose().AddListener([](bool isEnded, int count) {
-        Log::Info(std::string("激励视频关闭 ended: ") + BoolText(isEnded) + ", count: " + std::to_string(count));
+        Log::Info(std::string("激励视频关闭 ended: ") + BoolText(isEnded) +
+                  ", count: " + std::to_string(count));
     }));
     videoListeners_.push_back(videoAd->OnError().AddListener(
         [](int code, const std::string&) { Log::Info("激励视频错误 errorCode: " + std::to_string(code)); }));
     // the play's own handlers: they answer only the play that is waiting
-    videoListeners_.push_back(videoAd->OnClose().AddListener([this](bool isEnded, int) { OnVideoClosed(isEnded); }));
-    videoListeners_.push_back(videoAd->OnError().AddListener([this](int, const std::string&) { OnVideoError(); }));
+    videoListeners_.push_back(
+        videoAd->OnClose().AddListener([this](bool isEnded, int) { OnVideoClosed(isEnded); }));
+    videoListeners_.push_back(
+        videoAd->OnError().AddListener([this](int, const std::string&) { OnVideoError(); }));
     Log::Info("加载激励视频：");
     videoAd->Load();
 }
@@ -158,7 +165,8 @@ void TTSdk::LoadInterstitialAd() {
         Log::Info("错误 ： " + std::to_string(code) + "  " + message);
     }));
     interListeners_.push_back(interAd->OnClose().AddListener([this](bool, int) { OnInterstitialClosed(); }));
-    interListeners_.push_back(interAd->OnError().AddListener([this](int, const std::string&) { OnInterstitialError(); }));
+    interListeners_.push_back(
+        interAd->OnError().AddListener([this](int, const std::string&) { OnInterstitialError(); }));
 }
 
 bool TTSdk::PlayVideo(Action onSuccess, Action onFail) {
@@ -252,7 +260,8 @@ bool TTSdk::CheckScene(BoolAction callback) {
 }
 
 std::string TTSdk::GetUserId() {
-    Log::Warning("TTSdk: GetUserId: Not implemented in this Pangle SDK wrapper example. Returning empty string.");
+    Log::Warning(
+        "TTSdk: GetUserId: Not implemented in this Pangle SDK wrapper example. Returning empty string.");
     return {};
 }
 
@@ -298,7 +307,8 @@ void TTSdk::ReportEvent(const std::string& eventType) {
     }
     platform::Component* host = silderCom();
     if (host && host->IsActiveAndEnabled()) {
-        host->StartCoroutine(SendPostRequest(std::move(url), std::move(jsonData), settings_.reportTimeoutSeconds));
+        host->StartCoroutine(
+            SendPostRequest(std::move(url), std::move(jsonData), settings_.reportTimeoutSeconds));
         return;
     }
     // no live routine host (no SDK root yet): send anyway, the answer is logged the same way
@@ -308,7 +318,8 @@ void TTSdk::ReportEvent(const std::string& eventType) {
         Log::Error("TTSdk: Error sending report: no world to run the request - Response: ");
         return;
     }
-    world->StartRoutine(nullptr, SendPostRequest(std::move(url), std::move(jsonData), settings_.reportTimeoutSeconds));
+    world->StartRoutine(nullptr,
+                        SendPostRequest(std::move(url), std::move(jsonData), settings_.reportTimeoutSeconds));
 }
 
 platform::Routine TTSdk::SendPostRequest(std::string url, std::string jsonData, float timeoutSeconds) {

@@ -100,9 +100,11 @@ TEST_F(ConversionReportTest, WithoutABaseUrlTheReportIsBuiltAndLoggedButNotSent)
     LogCapture log;
     tt.ReportEvent("lt_roi");
     Step(10);
-    EXPECT_EQ(log.Count("ReportEvent.jsonData:{\"event_type\":\"lt_roi\",\"context\":{\"ad\":{\"callback\":\"attr-9\"}},"
-                        "\"timestamp\":"),
-              1);
+    EXPECT_EQ(
+        log.Count(
+            "ReportEvent.jsonData:{\"event_type\":\"lt_roi\",\"context\":{\"ad\":{\"callback\":\"attr-9\"}},"
+            "\"timestamp\":"),
+        1);
     EXPECT_EQ(log.Count("TTSdk: report not sent: conversion base URL is not set"), 1);
     EXPECT_EQ(log.Count("ReportEvent.POST"), 0);
     EXPECT_EQ(world->RoutineCount(), 0);
@@ -116,7 +118,12 @@ struct FailureCase {
     const char* expectedLog;
 };
 
-class ConversionFailureTest : public ConversionReportTest, public ::testing::WithParamInterface<FailureCase> {};
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ConversionFailureTest : public ConversionReportTest,
+                              public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ConversionFailureTest, ServerErrorsAreLoggedAndDropped) {
     const FailureCase& c = GetParam();
@@ -138,12 +145,12 @@ TEST_P(ConversionFailureTest, ServerErrorsAreLoggedAndDropped) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ConversionFailureTest,
-    ::testing::Values(FailureCase{"ServerError", 500, false, " - Response: bad report"},
-                      FailureCase{"Refused", 403, false, " - Response: bad report"},
-                      FailureCase{"NothingListens", 200, true, "TTSdk: Error sending report: "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, ConversionFailureTest,
+                         ::testing::Values(FailureCase{"ServerError", 500, false, " - Response: bad report"},
+                                           FailureCase{"Refused", 403, false, " - Response: bad report"},
+                                           FailureCase{"NothingListens", 200, true,
+                                                       "TTSdk: Error sending report: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionReportTest, AReportWithoutARoutineHostIsStillSent) {
     TTSdk& tt = Start(WithBaseUrl(server.BaseUrl()));

@@ -38,7 +38,9 @@ ConversionServer::~ConversionServer() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-std::string ConversionServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string ConversionServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
 
 void ConversionServer::SetAnswer(int status, std::string text) {
     std::lock_guard lock(impl_->mutex);

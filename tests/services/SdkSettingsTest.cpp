@@ -24,7 +24,8 @@ protected:
 };
 
 TEST_F(SdkSettingsTest, FieldsInTheFileReplaceDefaultsAndMissingOnesKeepThem) {
-    SdkSettings settings = SdkSettings::Load(Write(R"({"conversionBaseUrl":"https://ads.example","interstitialAdUnitId":"abc"})"));
+    SdkSettings settings = SdkSettings::Load(
+        Write(R"({"conversionBaseUrl":"https://ads.example","interstitialAdUnitId":"abc"})"));
     EXPECT_EQ(settings.conversionBaseUrl, "https://ads.example");
     EXPECT_EQ(settings.interstitialAdUnitId, "abc");
     EXPECT_EQ(settings.rewardedVideoAdUnitId, SdkSettings{}.rewardedVideoAdUnitId);

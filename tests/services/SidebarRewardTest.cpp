@@ -1,7 +1,7 @@
 // The sidebar bar's rules: the caption from the stored flags, the one-time gift and the visit.
 
-#include "services/SDKRoot.h"
 #include "services/SidebarReward.h"
+#include "services/SDKRoot.h"
 #include "services/TTSdk.h"
 #include "tests/services/SdkTestWorld.h"
 
@@ -30,7 +30,8 @@ TEST_F(SidebarRewardTest, CaptionFollowsTheStoredFlags) {
         const char* caption;
     };
     const Case cases[] = {
-        {0, 0, "访问侧边栏"}, {0, 1, "访问侧边栏"}, {1, 0, "领取奖励"}, {1, 1, "奖励已领取"}, {2, 0, "访问侧边栏"},
+        {0, 0, "访问侧边栏"}, {0, 1, "访问侧边栏"}, {1, 0, "领取奖励"},
+        {1, 1, "奖励已领取"}, {2, 0, "访问侧边栏"},
     };
     for (const Case& c : cases) {
         Store::SetInt("isLaunchFromSidebar", c.launched);
@@ -57,7 +58,8 @@ TEST_F(SidebarRewardTest, AfterASidebarLaunchTheGiftIsTakenOnce) {
     std::string caption = SidebarReward::ButtonCaption();
     ASSERT_EQ(caption, "领取奖励");
     auto refresh = [&] { calls.push_back(SidebarReward::ButtonCaption()); };
-    EXPECT_TRUE(SidebarReward::PressActionButton(caption, [&] { calls.push_back("hide"); }, refresh));
+    EXPECT_TRUE(SidebarReward::PressActionButton(
+        caption, [&] { calls.push_back("hide"); }, refresh));
     EXPECT_EQ(Store::GetInt("no_ad_time"), 1);
     EXPECT_EQ(Store::GetInt("LaunchFromSidebarGift"), 1);
     EXPECT_EQ(calls, std::vector<std::string>{"奖励已领取"});
@@ -90,8 +92,8 @@ TEST_F(SidebarRewardTest, TheGiftIsOnDiskAtOnce) {
 
 TEST_F(SidebarRewardTest, VisitingBeforeTheSdkExistsIsLoggedAndSkipped) {
     LogCapture log;
-    EXPECT_TRUE(SidebarReward::PressActionButton("访问侧边栏", [&] { calls.push_back("hide"); },
-                                                 [&] { calls.push_back("refresh"); }));
+    EXPECT_TRUE(SidebarReward::PressActionButton(
+        "访问侧边栏", [&] { calls.push_back("hide"); }, [&] { calls.push_back("refresh"); }));
     EXPECT_EQ(calls, std::vector<std::string>{"hide"});
     EXPECT_EQ(log.Count(LogLevel::Warning, "no SDK to open the sidebar with"), 1);
     EXPECT_EQ(SidebarReward::PressActionButton("something else", {}, {}), false);

@@ -44,8 +44,10 @@ TEST_F(TTSdkTest, BeforeTheContainerIsReadyNothingIsShown) {
         << "the reward is granted without a video; the rest fail at once";
     EXPECT_EQ(log.Count(LogLevel::Error, "TTSdk: Rewarded Video Ad not ready or SDK not initialized."), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "TTSdk: Interstitial Ad not ready or SDK not initialized."), 1);
-    EXPECT_EQ(log.Count(LogLevel::Error, "TTSdk: Pangle SDK not initialized. Cannot load Rewarded Video Ad."), 1);
-    EXPECT_EQ(log.Count(LogLevel::Error, "TTSdk: Pangle SDK not initialized. Cannot load Interstitial Ad."), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "TTSdk: Pangle SDK not initialized. Cannot load Rewarded Video Ad."),
+              1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "TTSdk: Pangle SDK not initialized. Cannot load Interstitial Ad."),
+              1);
     EXPECT_EQ(host->CallCount("Create"), 0);
     EXPECT_EQ(host->PendingNavigations(), 0);
     EXPECT_TRUE(Reports(log).empty()) << "no video, no report";
@@ -86,6 +88,10 @@ struct LaunchCase {
     bool storesSidebarFlag;
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TTSdkLaunchTest : public TTSdkTest, public ::testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(TTSdkLaunchTest, OnlyASidebarLaunchStoresTheFlag) {
@@ -99,7 +105,8 @@ TEST_P(TTSdkLaunchTest, OnlyASidebarLaunchStoresTheFlag) {
     if (c.storesSidebarFlag) {
         EXPECT_EQ(Store::GetInt("isLaunchFromSidebar"), 1);
     }
-    EXPECT_EQ(sdk.LaunchQueryJson(), c.insideHost ? "attr" : "") << "launch options are read only inside the host";
+    EXPECT_EQ(sdk.LaunchQueryJson(), c.insideHost ? "attr" : "")
+        << "launch options are read only inside the host";
     EXPECT_EQ(calls, std::vector<std::string>{"init"});
 }
 
@@ -124,6 +131,10 @@ struct VideoCase {
     std::vector<std::string> expectedCalls;
     std::vector<std::string> expectedReports;
 };
+
+void PrintTo(const VideoCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TTSdkVideoTest : public TTSdkTest, public ::testing::WithParamInterface<VideoCase> {};
 
@@ -154,9 +165,10 @@ TEST_P(TTSdkVideoTest, EachOutcomeCallsItsCallbackOnceAndReports) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, TTSdkVideoTest,
-    ::testing::Values(VideoCase{"WatchedToTheEnd", VideoCase::ClosedAtEnd, {"success"}, {"game_addiction", "lt_roi"}},
-                      VideoCase{"ClosedEarly", VideoCase::ClosedEarly, {"success"}, {"game_addiction"}},
-                      VideoCase{"HostError", VideoCase::HostError, {"fail"}, {"game_addiction"}}),
+    ::testing::Values(
+        VideoCase{"WatchedToTheEnd", VideoCase::ClosedAtEnd, {"success"}, {"game_addiction", "lt_roi"}},
+        VideoCase{"ClosedEarly", VideoCase::ClosedEarly, {"success"}, {"game_addiction"}},
+        VideoCase{"HostError", VideoCase::HostError, {"fail"}, {"game_addiction"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TTSdkTest, TwoVideosInARowEachAnswerOnlyTheirOwnPlay) {
@@ -258,8 +270,9 @@ TEST_F(TTSdkTest, ReportRecordsKeepTheirFieldOrderAndAnEmptyCallbackWithoutAppId
     LaunchOptions launch;
     launch.query = {{"appId", "attr-\"7\""}};
     Start(launch);
-    EXPECT_EQ(JsonUtility::ToJson(sdk.MakeReport("lt_roi", 1700000000123)),
-              R"({"event_type":"lt_roi","context":{"ad":{"callback":"attr-\"7\""}},"timestamp":1700000000123})");
+    EXPECT_EQ(
+        JsonUtility::ToJson(sdk.MakeReport("lt_roi", 1700000000123)),
+        R"({"event_type":"lt_roi","context":{"ad":{"callback":"attr-\"7\""}},"timestamp":1700000000123})");
 
     TTSdk withoutAppId{SdkSettings{}};
     EXPECT_EQ(JsonUtility::ToJson(withoutAppId.MakeReport("game_addiction", 5)),
