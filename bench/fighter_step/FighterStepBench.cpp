@@ -15,7 +15,9 @@
 //
 // Both run in the same benchmark, one after the other, each timed step by step; the counters
 // give µs per step (mean, median, p99), µs per fighter and the ratio full / plain. A one-line
-// summary per N goes to stderr. Prints JSON unless another --benchmark_format is given.
+// summary per N goes to stderr once every run is done. BM_PlainRagdoll times the plain ragdolls
+// alone, with and without pins and limb CCD. Prints JSON unless another --benchmark_format is
+// given.
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
@@ -275,7 +277,8 @@ std::vector<BodyRecipe> CopyRagdoll(RagdollController& ragdoll, PhysicsWorld& ph
             Vector3 x = glm::normalize(joint->Axis());
             Vector3 y = glm::normalize(joint->SecondaryAxis() - x * glm::dot(joint->SecondaryAxis(), x));
             Vector3 z = glm::cross(x, y);
-            r.frameInBody = btTransform(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), ToBt(joint->Anchor()));
+            r.frameInBody =
+                btTransform(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), ToBt(joint->Anchor()));
             r.order = ToBt(physics.Joint(joint->Id()).RotationOrder());
             r.motion[0] = joint->AngularXMotion();
             r.motion[1] = joint->AngularYMotion();
@@ -293,7 +296,8 @@ std::vector<BodyRecipe> CopyRagdoll(RagdollController& ragdoll, PhysicsWorld& ph
         out.push_back(r);
     }
     for (BodyRecipe& r : out)
-        if (r.parent >= 0) r.frameInParent = out[static_cast<size_t>(r.parent)].pose.inverse() * r.pose * r.frameInBody;
+        if (r.parent >= 0)
+            r.frameInParent = out[static_cast<size_t>(r.parent)].pose.inverse() * r.pose * r.frameInBody;
     return out;
 }
 
@@ -340,8 +344,10 @@ struct PlainScene {
     std::vector<Body> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
     bool pins = true;
+    bool continuous = true;
 
-    PlainScene(int count, const std::vector<BodyRecipe>& recipe, bool pinned) : pins(pinned) {
+    PlainScene(int count, const std::vector<BodyRecipe>& recipe, bool pinned, bool continuousLimbs = true)
+        : pins(pinned), continuous(continuousLimbs) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setInternalTickCallback(&PlainScene::PreTick, this, true);
         btContactSolverInfo& info = world.getSolverInfo();
@@ -402,7 +408,7 @@ struct PlainScene {
             b.body = std::make_unique<btRigidBody>(info);
             b.body->setActivationState(DISABLE_DEACTIVATION);
             b.body->setUserIndex(index);
-            if (r.continuous) {
+            if (r.continuous && continuous) {
                 b.body->setCcdMotionThreshold(r.radius);
                 b.body->setCcdSweptSphereRadius(0.8f * r.radius);
             }
@@ -446,7 +452,9 @@ struct PlainScene {
         }
     }
 
-    static void PreTick(btDynamicsWorld* w, btScalar dt) { static_cast<PlainScene*>(w->getWorldUserInfo())->Pin(dt); }
+    static void PreTick(btDynamicsWorld* w, btScalar dt) {
+        static_cast<PlainScene*>(w->getWorldUserInfo())->Pin(dt);
+    }
 
     /// The pin: a critically damped spring (10 rad/s) toward the fixed pose, capped at 30 m/s²,
     /// plus gravity compensation, each scaled by the body's pin share.
@@ -456,7 +464,8 @@ struct PlainScene {
         const btVector3 gravity(0, -9.81f, 0);
         for (Body& b : bodies) {
             btRigidBody& body = *b.body;
-            btVector3 accel = kp * (b.pinTarget - body.getCenterOfMassPosition()) - kd * body.getLinearVelocity();
+            btVector3 accel =
+                kp * (b.pinTarget - body.getCenterOfMassPosition()) - kd * body.getLinearVelocity();
             if (accel.length2() > 900.f) accel *= 30.f / accel.length();
             body.applyCentralForce((accel - gravity) * (b.pinScale / body.getInvMass()));
         }
@@ -507,7 +516,10 @@ void BM_FighterStep(benchmark::State& state) {
             full.push_back(us);
             state.SetIterationTime(us * 1e-6);
         }
-        stepsPerFrame = full.empty() ? 0 : static_cast<int>((physics.StepCount() - stepsBefore) / static_cast<int64_t>(full.size()));
+        stepsPerFrame =
+            full.empty()
+                ? 0
+                : static_cast<int>((physics.StepCount() - stepsBefore) / static_cast<int64_t>(full.size()));
         fullStanding = scene.Standing();
         walkSpeed = scene.MeanWalkSpeed();
     }
@@ -541,13 +553,14 @@ void BM_FighterStep(benchmark::State& state) {
     state.counters["plain_standing"] = plainStanding;
     state.counters["walk_speed"] = walkSpeed;
     char line[400];
-    std::snprintf(line, sizeof line,
-                 "fighter_step: %2d fighters: full %8.1f us/step (%6.1f per fighter, median %8.1f), plain %7.1f "
-                 "us/step (%5.1f per fighter, median %7.1f), ratio %.2f (median %.2f); standing %d/%d full, %d/%d "
-                 "plain%s",
-                 count, f.mean, f.mean / n, f.median, p.mean, p.mean / n, p.median, p.mean > 0 ? f.mean / p.mean : 0,
-                 p.median > 0 ? f.median / p.median : 0, fullStanding, count, plainStanding, count,
-                 count == 8 ? (f.mean < 500 ? "; 8 fighters within 0.5 ms" : "; 8 fighters over 0.5 ms") : "");
+    std::snprintf(
+        line, sizeof line,
+        "fighter_step: %2d fighters: full %8.1f us/step (%6.1f per fighter, median %8.1f), plain %7.1f "
+        "us/step (%5.1f per fighter, median %7.1f), ratio %.2f (median %.2f); standing %d/%d full, %d/%d "
+        "plain%s",
+        count, f.mean, f.mean / n, f.median, p.mean, p.mean / n, p.median, p.mean > 0 ? f.mean / p.mean : 0,
+        p.median > 0 ? f.median / p.median : 0, fullStanding, count, plainStanding, count,
+        count == 8 ? (f.mean < 500 ? "; 8 fighters within 0.5 ms" : "; 8 fighters over 0.5 ms") : "");
     Summaries()[count] = line;
 }
 BENCHMARK(BM_FighterStep)
@@ -560,20 +573,23 @@ BENCHMARK(BM_FighterStep)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-/// The plain ragdolls alone, with and without the pin force (the floor the full step is held to).
+/// The plain ragdolls alone: with and without the pin force, with and without continuous
+/// collision detection on the limbs (what the floor the full step is held to is made of).
 void BM_PlainRagdoll(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    PlainScene scene(count, Recipe(), state.range(1) != 0);
+    PlainScene scene(count, Recipe(), state.range(1) != 0, state.range(2) != 0);
     for (auto _ : state)
         scene.Step();
     state.counters["standing"] = scene.Standing(Recipe().size());
-    state.counters["us_per_fighter"] = benchmark::Counter(
-        static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_fighter"] =
+        benchmark::Counter(static_cast<double>(count) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainRagdoll)
-    ->ArgNames({"fighters", "pins"})
-    ->Args({8, 1})
-    ->Args({8, 0})
+    ->ArgNames({"fighters", "pins", "ccd"})
+    ->Args({8, 1, 1})
+    ->Args({8, 0, 1})
+    ->Args({8, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
