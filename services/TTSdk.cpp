@@ -41,21 +41,19 @@ TTSdk::~TTSdk() {
 
 void TTSdk::DetachAdverts() {
     // the host may keep its advert objects longer than this adapter lives
-    if (videoAd) {
-        for (int id : videoListeners_) {
-            videoAd->OnClose().RemoveListener(id);
-            videoAd->OnError().RemoveListener(id);
-        }
-    }
-    if (interAd) {
-        for (int id : interListeners_) {
-            interAd->OnClose().RemoveListener(id);
-            interAd->OnError().RemoveListener(id);
-            interAd->OnLoad().RemoveListener(id);
-        }
-    }
-    videoListeners_.clear();
-    interListeners_.clear();
+    for (const std::function<void()>& detach : detachers_)
+        detach();
+    detachers_.clear();
+}
+
+template <class Event, class Listener>
+void TTSdk::Attach(const std::shared_ptr<platform::MiniGameAd>& ad, Event& (platform::MiniGameAd::*event)(),
+                   Listener listener) {
+    int id = ((*ad).*event)().AddListener(std::move(listener));
+    std::weak_ptr<platform::MiniGameAd> weak = ad;
+    detachers_.push_back([weak, event, id] {
+        if (auto live = weak.lock()) ((*live).*event)().RemoveListener(id);
+    });
 }
 
 void TTSdk::Init(Action onInitSuccess) {
@@ -126,17 +124,16 @@ void TTSdk::LoadRewardedVideoAd() {
         Log::Error("TTSdk: the host made no Rewarded Video Ad for unit " + settings_.rewardedVideoAdUnitId);
         return;
     }
-    videoListeners_.push_back(videoAd->OnClose().AddListener([](bool isEnded, int count) {
+    Attach(videoAd, &platform::MiniGameAd::OnClose, [](bool isEnded, int count) {
         Log::Info(std::string("激励视频关闭 ended: ") + BoolText(isEnded) +
                   ", count: " + std::to_string(count));
-    }));
-    videoListeners_.push_back(videoAd->OnError().AddListener(
-        [](int code, const std::string&) { Log::Info("激励视频错误 errorCode: " + std::to_string(code)); }));
+    });
+    Attach(videoAd, &platform::MiniGameAd::OnError, [](int code, const std::string&) {
+        Log::Info("激励视频错误 errorCode: " + std::to_string(code));
+    });
     // the play's own handlers: they answer only the play that is waiting
-    videoListeners_.push_back(
-        videoAd->OnClose().AddListener([this](bool isEnded, int) { OnVideoClosed(isEnded); }));
-    videoListeners_.push_back(
-        videoAd->OnError().AddListener([this](int, const std::string&) { OnVideoError(); }));
+    Attach(videoAd, &platform::MiniGameAd::OnClose, [this](bool isEnded, int) { OnVideoClosed(isEnded); });
+    Attach(videoAd, &platform::MiniGameAd::OnError, [this](int, const std::string&) { OnVideoError(); });
     Log::Info("加载激励视频：");
     videoAd->Load();
 }
@@ -159,14 +156,14 @@ void TTSdk::LoadInterstitialAd() {
         return;
     }
     interAd->Load();
-    interListeners_.push_back(interAd->OnClose().AddListener([](bool, int) { Log::Info("插屏广告关闭"); }));
-    interListeners_.push_back(interAd->OnLoad().AddListener([] { Log::Info("插屏广告加载"); }));
-    interListeners_.push_back(interAd->OnError().AddListener([](int code, const std::string& message) {
+    Attach(interAd, &platform::MiniGameAd::OnClose, [](bool, int) { Log::Info("插屏广告关闭"); });
+    Attach(interAd, &platform::MiniGameAd::OnLoad, [] { Log::Info("插屏广告加载"); });
+    Attach(interAd, &platform::MiniGameAd::OnError, [](int code, const std::string& message) {
         Log::Info("错误 ： " + std::to_string(code) + "  " + message);
-    }));
-    interListeners_.push_back(interAd->OnClose().AddListener([this](bool, int) { OnInterstitialClosed(); }));
-    interListeners_.push_back(
-        interAd->OnError().AddListener([this](int, const std::string&) { OnInterstitialError(); }));
+    });
+    Attach(interAd, &platform::MiniGameAd::OnClose, [this](bool, int) { OnInterstitialClosed(); });
+    Attach(interAd, &platform::MiniGameAd::OnError,
+           [this](int, const std::string&) { OnInterstitialError(); });
 }
 
 bool TTSdk::PlayVideo(Action onSuccess, Action onFail) {

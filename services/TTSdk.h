@@ -12,9 +12,11 @@
 #include "services/SdkSettings.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TTSdk final : public IAdSdk {
 public:
@@ -117,8 +119,11 @@ private:
     std::shared_ptr<platform::MiniGameAd> interAd;
     std::optional<Play> videoPlay_;
     std::optional<Play> interPlay_;
-    std::vector<int> videoListeners_;
-    std::vector<int> interListeners_;
+    // adds a listener to an advert event and remembers how to take it off again
+    template <class Event, class Listener>
+    void Attach(const std::shared_ptr<platform::MiniGameAd>& ad, Event& (platform::MiniGameAd::*event)(),
+                Listener listener);
+    std::vector<std::function<void()>> detachers_;
     // host callbacks hold a weak copy: an answer arriving after this adapter is gone is dropped
     std::shared_ptr<TTSdk*> self_ = std::make_shared<TTSdk*>(this);
 };

@@ -292,8 +292,12 @@ TEST_F(TTSdkTest, AnAdapterGoneBeforeTheHostAnswersIsNotCalled) {
     started->Init({});
     ASSERT_TRUE(host->CompleteContainerStart());
     started->PlayVideo(Note("success"), Note("fail"));
+    // someone else's listeners on the same adverts stay when the adapter takes its own off
+    host->LastInterstitialAd()->OnLoad().AddListener([&] { calls.push_back("other load"); });
+    host->LastRewardedAd()->OnClose().AddListener([&](bool, int) { calls.push_back("other close"); });
     started.reset();
     host->LastRewardedAd()->ReportClosed(true);
     host->LastInterstitialAd()->ReportError(MiniGameAd::ERROR_NO_HOST, "gone");
-    EXPECT_TRUE(calls.empty());
+    host->LastInterstitialAd()->ReportLoaded();
+    EXPECT_EQ(calls, (std::vector<std::string>{"other close", "other load"}));
 }
