@@ -37,6 +37,13 @@ SdkSettings SdkSettings::Load(const std::filesystem::path& file) {
     return settings;
 }
 
+SdkSettings SdkSettings::Load(const std::filesystem::path& file,
+                              const std::optional<std::string>& conversionBaseUrl) {
+    SdkSettings settings = Load(file);
+    if (conversionBaseUrl) settings.conversionBaseUrl = *conversionBaseUrl;
+    return settings;
+}
+
 const SdkSettings& SdkSettings::Current() {
     std::optional<SdkSettings>& settings = CurrentSettings();
     if (!settings) settings = Load(DefaultPath());

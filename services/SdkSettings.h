@@ -6,6 +6,7 @@
 #include "platform/store/JsonUtility.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 struct SdkSettings {
@@ -29,6 +30,10 @@ struct SdkSettings {
     /// Reads settings from a file: defaults when the file is missing (logged as info) or is not
     /// a JSON object (logged as a warning).
     static SdkSettings Load(const std::filesystem::path& file);
+    /// Reads the settings file, then applies the command line: a given conversion base URL
+    /// (even an empty one, which turns reports off) replaces the file's.
+    static SdkSettings Load(const std::filesystem::path& file,
+                            const std::optional<std::string>& conversionBaseUrl);
     /// The settings the SDK layer uses; loaded from DefaultPath() on first use unless set.
     static const SdkSettings& Current();
     /// Replaces the settings the SDK layer uses (the app, after applying its command line).

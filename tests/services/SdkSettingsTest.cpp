@@ -55,6 +55,17 @@ TEST_F(SdkSettingsTest, CurrentIsReadFromTheDataFolderUnlessSet) {
     Application::SetPersistentDataPath(saved);
 }
 
+TEST_F(SdkSettingsTest, TheCommandLineReplacesTheFilesBaseUrlOnlyWhenGiven) {
+    std::filesystem::path file =
+        Write(R"({"conversionBaseUrl":"https://from.file","rewardedVideoAdUnitId":"rv"})");
+    EXPECT_EQ(SdkSettings::Load(file, std::nullopt).conversionBaseUrl, "https://from.file");
+    SdkSettings overridden = SdkSettings::Load(file, std::string("https://from.command.line"));
+    EXPECT_EQ(overridden.conversionBaseUrl, "https://from.command.line");
+    EXPECT_EQ(overridden.rewardedVideoAdUnitId, "rv") << "the rest still comes from the file";
+    EXPECT_EQ(SdkSettings::Load(file, std::string()).conversionBaseUrl, "")
+        << "an empty URL turns reports off";
+}
+
 TEST(SdkSettingsUrl, TheConversionAddressIsTheBasePlusTheFixedPath) {
     struct Case {
         const char* base;
