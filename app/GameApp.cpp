@@ -14,6 +14,8 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostSystem.h"
 #include "platform/web/WebSystem.h"
+#include "services/SDKRoot.h"
+#include "services/SdkSettings.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -81,6 +83,7 @@ int RunGame(const GameOptions& options) {
     // Saves first: everything after this may read the player's data.
     Application::SetPersistentDataPath(options.dataDir.string());
     Store::Open(options.dataDir / "prefs.db");
+    SdkSettings::SetCurrent(SdkSettings::Load(SdkSettings::DefaultPath(), options.conversionUrl));
 
     Window window;
     WindowSettings settings;
@@ -139,6 +142,9 @@ int RunFrames(Window& window, const GameOptions& options) {
             return 2;
         }
         if (GameDebug* overlay = FindObjectOfType<GameDebug>()) overlay->debug = options.debugOverlay;
+        // The SDK root starts the platform SDK layer at start-up, so an advert request never
+        // meets an unset SDK (the home screen's sidebar bar makes one too when none exists).
+        SDKRoot::EnsureRoot(Resources::LoadTemplate("SDKRoot"));
         Device::SetToastPresenter(ToastBubble::Show);
 
         GameEvents events(window, input, gui);

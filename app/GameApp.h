@@ -6,6 +6,7 @@
 #include "platform/host/HostOptions.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 struct GameOptions {
@@ -24,6 +25,8 @@ struct GameOptions {
     bool debugOverlay = false;
     /// How the desktop host simulates the mini-game host (launch options, adverts).
     platform::HostOptions host;
+    /// Base address of conversion reports; overrides the data folder's sdk.json (empty: off).
+    std::optional<std::string> conversionUrl;
 };
 
 /// Runs the game; returns the process exit code (1 when no window can open).

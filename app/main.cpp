@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     app.add_flag("--no-host", game.host.noHost, "Run as if outside the host (no container environment)");
     app.add_flag("--ad-fail", game.host.adFail, "Make every advert report an error");
     app.add_option("--ad-seconds", game.host.rewardedVideoSeconds, "Length of a rewarded video in seconds");
+    std::string conversionUrl;
+    auto* conversionOption = app.add_option("--conversion-url", conversionUrl,
+                                            "Base address of conversion reports (empty turns them off)");
     PrefsCommand prefs(app);
 
     try {
@@ -51,5 +54,6 @@ int main(int argc, char** argv) {
         game.height = std::stoi(m[2]);
     }
     game.dataDir = ResolveDataDir(dataDir);
+    if (conversionOption->count() > 0) game.conversionUrl = conversionUrl;
     return RunGame(game);
 }
