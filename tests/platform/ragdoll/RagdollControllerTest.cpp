@@ -2,6 +2,7 @@
 #include "tests/support/WorldTest.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,25 +62,34 @@ TEST_F(Ragdoll, BuildRefusesASkeletonWithoutHipsAndASecondBuild) {
     EXPECT_EQ(f.ragdoll->MuscleCount(), HumanoidBones::COUNT);
 }
 
-TEST_F(Ragdoll, StandsPinnedToItsIdlePoseForFiveSeconds) {
-    AddFloor();
-    Fighter f = AddFighter({0, 0, 0});
-    float animatedHips = f.Bone(HumanoidBone::Hips)->Position().y;
-    float lowest = 10, highest = -10, furthest = 0;
-    for (int i = 0; i < 250; ++i) {
-        Steps(1);
-        Vector3 hips = f.HipsPosition();
-        ASSERT_FALSE(std::isnan(hips.x) || std::isnan(hips.y) || std::isnan(hips.z)) << "step " << i;
-        lowest = std::min(lowest, hips.y);
-        highest = std::max(highest, hips.y);
-        for (int m = 0; m < f.ragdoll->MuscleCount(); ++m)
-            furthest = std::max(furthest, glm::length(f.ragdoll->Muscles()[m].rigidbody->Position() -
-                                                      f.ragdoll->TargetPosition(m)));
+TEST_F(Ragdoll, StandsPinnedToItsIdlePoseWithNoInput) {
+    // a short stand and a long one: slow drift (a creeping pin, a sinking foot) shows only late
+    for (float seconds : {5.f, 60.f}) {
+        SCOPED_TRACE(std::to_string(seconds) + " s");
+        world.reset();
+        world = std::make_unique<World>(clock);
+        AddFloor();
+        Fighter f = AddFighter({0, 0, 0});
+        float animatedHips = f.Bone(HumanoidBone::Hips)->Position().y;
+        float lowest = 10, highest = -10, furthest = 0;
+        const int steps = static_cast<int>(std::lround(seconds / DT));
+        for (int i = 0; i < steps; ++i) {
+            Steps(1);
+            Vector3 hips = f.HipsPosition();
+            ASSERT_FALSE(std::isnan(hips.x) || std::isnan(hips.y) || std::isnan(hips.z)) << "step " << i;
+            lowest = std::min(lowest, hips.y);
+            highest = std::max(highest, hips.y);
+            for (int m = 0; m < f.ragdoll->MuscleCount(); ++m)
+                furthest = std::max(furthest, glm::length(f.ragdoll->Muscles()[m].rigidbody->Position() -
+                                                          f.ragdoll->TargetPosition(m)));
+        }
+        EXPECT_NEAR(lowest, animatedHips, 0.05f);
+        EXPECT_NEAR(highest, animatedHips, 0.05f);
+        EXPECT_LT(furthest, 0.05f) << "no body strays from its animated place";
+        EXPECT_TRUE(f.puppet->IsStanding());
+        std::printf("stand %.0f s: hips %.4f..%.4f against %.4f, furthest body %.4f m\n", seconds, lowest,
+                    highest, animatedHips, furthest);
     }
-    EXPECT_NEAR(lowest, animatedHips, 0.05f);
-    EXPECT_NEAR(highest, animatedHips, 0.05f);
-    EXPECT_LT(furthest, 0.05f) << "no body strays from its animated place";
-    EXPECT_TRUE(f.puppet->IsStanding());
 }
 
 TEST_F(Ragdoll, KeepsUpWithATargetThatWalksAway) {
