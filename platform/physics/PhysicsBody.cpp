@@ -49,7 +49,7 @@ void PhysicsBody::SetPosition(const Vector3& position) {
     r->hasTargetPosition = false;
     r->body->activate(true);
     state_->SyncTriggers(*r);
-    state_->boundsDirty = true;
+    state_->MarkBodyMoved(id_.index);
 }
 
 Quaternion PhysicsBody::Rotation() const {
@@ -68,7 +68,7 @@ void PhysicsBody::SetRotation(const Quaternion& rotation) {
     r->hasTargetRotation = false;
     r->body->activate(true);
     state_->SyncTriggers(*r);
-    state_->boundsDirty = true;
+    state_->MarkBodyMoved(id_.index);
 }
 
 void PhysicsBody::MovePosition(const Vector3& position) {

@@ -154,7 +154,7 @@ void PhysicsCollider::SetLocalPose(const Vector3& position, const Quaternion& ro
     if (!c->attached) return;
     if (c->object) {
         c->object->setWorldTransform(WorldPose(*state_, *c));
-        state_->boundsDirty = true;
+        state_->MarkColliderMoved(id_.index);
         return;
     }
     // a solid collider on a body: move the compound child and refresh the body's inertia

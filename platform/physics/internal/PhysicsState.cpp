@@ -63,7 +63,7 @@ void PhysicsState::Step(float dt) {
     // triggers follow their bodies to the new poses; bounds are refreshed on the next query
     for (uint32_t i = 0; i < bodies.Capacity(); ++i)
         if (BodyRecord* body = bodies.At(i)) SyncTriggers(*body);
-    boundsDirty = true;
+    MarkAllBoundsDirty();
 
     tracker.Collect(*this, triggerEvents, collisionEvents);
     CollectBrokenJoints();
@@ -153,9 +153,59 @@ void PhysicsState::SetGravity(const Vector3& gravity) {
 }
 
 void PhysicsState::EnsureBounds() {
-    if (!boundsDirty) return;
-    world->updateAabbs();
-    boundsDirty = false;
+    if (allBoundsDirty) {
+        world->updateAabbs();
+    } else if (!movedBodies.empty() || !movedColliders.empty()) {
+        // the same per-object refresh as Bullet's full pass, in the world's object order, but
+        // only for the objects that moved: the others' bounds would come out unchanged
+        boundsScratch.clear();
+        for (uint32_t slot : movedBodies) {
+            const BodyRecord* body = bodies.At(slot);
+            if (!body) continue;
+            boundsScratch.push_back(body->body.get());
+            for (uint32_t c : body->colliders) {
+                const ColliderRecord* collider = colliders.At(c);
+                if (collider->object && collider->attached) boundsScratch.push_back(collider->object.get());
+            }
+        }
+        for (uint32_t slot : movedColliders) {
+            const ColliderRecord* collider = colliders.At(slot);
+            if (collider && collider->object && collider->attached)
+                boundsScratch.push_back(collider->object.get());
+        }
+        std::sort(boundsScratch.begin(), boundsScratch.end(),
+                  [](const btCollisionObject* a, const btCollisionObject* b) {
+                      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+                  });
+        boundsScratch.erase(std::unique(boundsScratch.begin(), boundsScratch.end()), boundsScratch.end());
+        for (btCollisionObject* object : boundsScratch)
+            if (object->getBroadphaseHandle() && (world->getForceUpdateAllAabbs() || object->isActive()))
+                world->updateSingleAabb(object);
+    }
+    allBoundsDirty = false;
+    movedBodies.clear();
+    movedColliders.clear();
+}
+
+void PhysicsState::MarkAllBoundsDirty() {
+    allBoundsDirty = true;
+    movedBodies.clear();
+    movedColliders.clear();
+}
+
+void PhysicsState::MarkBodyMoved(uint32_t slot) {
+    if (allBoundsDirty) return;
+    if (!movedBodies.empty() && movedBodies.back() == slot) return;
+    movedBodies.push_back(slot);
+    // many moves between queries: one full pass is as cheap and the lists stay small
+    if (movedBodies.size() + movedColliders.size() > 64) MarkAllBoundsDirty();
+}
+
+void PhysicsState::MarkColliderMoved(uint32_t slot) {
+    if (allBoundsDirty) return;
+    if (!movedColliders.empty() && movedColliders.back() == slot) return;
+    movedColliders.push_back(slot);
+    if (movedBodies.size() + movedColliders.size() > 64) MarkAllBoundsDirty();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,7 +254,7 @@ BodyId PhysicsState::CreateBody(const BodySettings& s) {
         body.setLinearVelocity(ToBullet(s.velocity));
         body.setAngularVelocity(ToBullet(s.angularVelocity));
     }
-    boundsDirty = true;
+    MarkAllBoundsDirty();
     return {slot, generation};
 }
 
@@ -410,7 +460,7 @@ void PhysicsState::AttachCollider(uint32_t slot) {
         world->addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
         if (body) RefreshBody(static_cast<uint32_t>(c.body));
     }
-    boundsDirty = true;
+    MarkAllBoundsDirty();
 }
 
 void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
@@ -428,7 +478,7 @@ void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
     // the body lets go of the shape (and its cached contacts) before the shape is freed
     if (body) RefreshBody(static_cast<uint32_t>(c.body));
     c.shape.reset();
-    boundsDirty = true;
+    MarkAllBoundsDirty();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -145,6 +145,13 @@ public:
     void RemoveConstraint(JointRecord& joint);
     /// Brings broadphase bounds up to date before a query.
     void EnsureBounds();
+    /// Every object's bounds need refreshing before the next query (after a step, or objects
+    /// coming and going).
+    void MarkAllBoundsDirty();
+    /// A body (and the triggers riding on it) moved; only its bounds need refreshing.
+    void MarkBodyMoved(uint32_t slot);
+    /// A collider's own object moved; only its bounds need refreshing.
+    void MarkColliderMoved(uint32_t slot);
 
     // Filtering, read by the Bullet callbacks.
     ObjectInfo Describe(const btCollisionObject& object) const;
@@ -167,7 +174,10 @@ public:
     std::function<void(float)> preStep;
     int64_t stepCount = 0;
     uint64_t nextSerial = 1;
-    bool boundsDirty = true;
+    bool allBoundsDirty = true;
+    std::vector<uint32_t> movedBodies;    // slots moved since the last refresh (when not all dirty)
+    std::vector<uint32_t> movedColliders; // slots of own objects moved since the last refresh
+    std::vector<btCollisionObject*> boundsScratch;
     bool stepping = false;
 
     SlotArray<BodyRecord> bodies;
