@@ -162,3 +162,28 @@ TEST(PhysicsQueries, CapsuleSweepStopsAtTheFirstWallAndIgnoresItsOwnBody) {
     EXPECT_NEAR(down->distance, 1.75f, 0.02f);
     EXPECT_NEAR(down->normal.y, 1.f, 0.01f);
 }
+
+TEST(PhysicsQueries, QueriesSeeABodyWhereItWasMovedWithoutAStep) {
+    // Moving a body between steps must refresh its bounds before the next query, or queries
+    // keep finding it where it was.
+    PhysicsWorld world;
+    AddFloor(world);
+    BodySettings s;
+    s.kinematic = true;
+    s.position = {0, 1, 0};
+    BodyId body = world.CreateBody(s);
+    ColliderSettings c;
+    c.shape = ColliderShape::Sphere(0.3f);
+    ColliderId ball = world.AddCollider(body, c);
+    world.Step();
+    ASSERT_EQ(world.OverlapSphere({0, 1, 0}, 0.1f), (std::vector<ColliderId>{ball}));
+    for (int move = 1; move <= 3; ++move) {
+        Vector3 to(move * 4.f, 1, 0);
+        world.Body(body).SetPosition(to);
+        EXPECT_TRUE(world.OverlapSphere({0, 1, 0}, 0.1f).empty()) << move;
+        EXPECT_EQ(world.OverlapSphere(to, 0.1f), (std::vector<ColliderId>{ball})) << move;
+        auto hit = world.Raycast({to.x, 5, 0}, {0, -1, 0}, 10.f);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider, ball) << move;
+    }
+}
