@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -33,9 +34,16 @@ void PuppetBehaviour::Hit(int muscleIndex, float unpinAmount, const Vector3& for
         float resistance = std::max(settings_.collisionResistance, 1e-3f);
         if (state_ == PuppetState::GetUp) resistance *= settings_.getUpResistanceScale;
         float amount = unpinAmount / resistance;
+        // a blow on the head or trunk travels down the spine to the hips by the spine's falloff:
+        // a full punch on the head unpins the hips too, so the fighter cannot stand it
+        std::vector<bool> carries(ragdoll->MuscleCount(), false);
+        if (hit.group == MuscleGroup::Head || hit.group == MuscleGroup::Spine)
+            for (int i = hit.parentIndex; i >= 0; i = ragdoll->Muscles()[i].parentIndex)
+                carries[i] = true;
         for (int i = 0; i < ragdoll->MuscleCount(); ++i) {
             int distance = ragdoll->HierarchyDistance(muscleIndex, i);
-            float loss = amount * std::pow(settings_.unpinFalloff, static_cast<float>(distance));
+            float falloff = carries[i] ? settings_.spineUnpinFalloff : settings_.unpinFalloff;
+            float loss = amount * std::pow(falloff, static_cast<float>(distance));
             MuscleProps& props = ragdoll->Muscles()[i].props;
             props.pinWeight = Mathf::Clamp01(props.pinWeight - loss);
             props.muscleWeight =
@@ -133,7 +141,10 @@ void PuppetBehaviour::FixedUpdate() {
             m.props.pinWeight = Mathf::MoveTowards(m.props.pinWeight, 1.f, regain);
             m.props.muscleWeight = Mathf::MoveTowards(m.props.muscleWeight, 1.f, regain);
         }
-        if (stray > settings_.knockOutDistance) LoseBalance();
+        // hips that a hit left weakly pinned hold the body only over a shorter reach: the
+        // knock-out distance shrinks with their pin weight
+        float hipsPin = ragdoll->Muscles()[hipsIndex].props.pinWeight;
+        if (stray > settings_.knockOutDistance * hipsPin) LoseBalance();
         break;
     }
     case PuppetState::Unpinned:

@@ -1,8 +1,9 @@
 #pragma once
 // PuppetBehaviour: what an active ragdoll does on its own. Standing (Puppet), it follows the
 // animation and regains the pins that hits knocked off; a hit unpins the struck muscle and,
-// less and less, the muscles around it, and pushes it. When the hips stray from their animated
-// place by more than the knock-out distance it loses balance and goes limp (Unpinned); once it
+// less and less, the muscles around it (a hit on the head or trunk the spine down to the hips
+// in full), and pushes it. When the hips stray from their animated place by more than the
+// knock-out distance times their pin weight it loses balance and goes limp (Unpinned); once it
 // has lain still for the get-up delay it gets up (GetUp) from its front or back, blending the
 // animation in from the pose it lies in, and regains balance. Without the can-get-up flag, or
 // once killed, it stays down. Sits on the object of its RagdollController.
@@ -38,8 +39,9 @@ class PuppetBehaviour : public Component {
     RagdollController* Ragdoll() const;
 
     /// Hits a muscle: lowers its pin weight by unpinAmount / resistance (its neighbours by a
-    /// falloff per joint of distance) and pushes it with a force (N) over the next step at a
-    /// world position. A bad index is logged and ignored; a dead puppet is still pushed.
+    /// falloff per joint of distance, the spine's below a head or trunk hit) and pushes it with a
+    /// force (N) over the next step at a world position. A bad index is logged and ignored; a dead
+    /// puppet is still pushed.
     void Hit(int muscleIndex, float unpinAmount, const Vector3& force, const Vector3& position);
     /// The same, aimed at a bone's muscle (logged and ignored when it has none).
     void Hit(HumanoidBone bone, float unpinAmount, const Vector3& force, const Vector3& position);

@@ -1,7 +1,10 @@
 #pragma once
 // Tunables of the active ragdoll: how hard it follows the animation and when it falls and gets
 // up. The defaults keep a 72 kg, 16-body fighter standing at 50 Hz with 10 solver iterations,
-// standing again about two and a half seconds after a knock-out leaves it lying still.
+// standing again about two and a half seconds after a knock-out leaves it lying still. A shove
+// at the hips (1000 N over a step, unpin 0.2) or a light punch on the head (2000 N, unpin 0.3)
+// leaves it standing; a full punch on the head (2000 N, unpin 1) unpins the spine and hips with
+// it, so it falls at once and stands again a little over three seconds later.
 
 #include "platform/engine/Math.h"
 
@@ -30,8 +33,9 @@ struct PuppetSettings {
     float collisionResistance = 1.f;  ///< divides the unpin amount of every hit
     float getUpResistanceScale = 3.f; ///< extra resistance while getting up
     float unpinFalloff = 0.5f;        ///< share of a hit's unpin passed on per joint away from it
+    float spineUnpinFalloff = 1.f;    ///< the same down the spine to the hips, for a head or trunk hit
     float regainPinSpeed = 1.f;       ///< pin weight regained per second while standing
-    float knockOutDistance = 0.35f;   ///< metres the hips may stray from their target before falling
+    float knockOutDistance = 0.35f;   ///< metres the hips may stray before falling, times their pin
     float limpMuscleWeight = 0.1f;    ///< muscle weight while unpinned (joints go slack, not dead)
     float getUpDelaySeconds = 1.f;    ///< lying still this long before getting up
     float maxGetUpVelocity = 0.4f;    ///< m/s of the hips that still counts as lying still

@@ -2,6 +2,7 @@
 #include "tests/support/WorldTest.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 using namespace platform;
@@ -143,21 +144,32 @@ TEST_F(Puppet, AHitUnpinsTheStruckMuscleMostAndItsNeighboursLessByDistance) {
     int head = r.GetMuscleIndex(HumanoidBone::Head);
     int chest = r.GetMuscleIndex(HumanoidBone::Chest);
     int spine = r.GetMuscleIndex(HumanoidBone::Spine);
+    int hips = r.GetMuscleIndex(HumanoidBone::Hips);
+    int arm = r.GetMuscleIndex(HumanoidBone::LeftUpperArm);
+    int hand = r.GetMuscleIndex(HumanoidBone::LeftHand);
     int foot = r.GetMuscleIndex(HumanoidBone::LeftFoot);
     fighter.puppet->Hit(head, 0.8f, {0, 0, 0}, r.Muscles()[head].rigidbody->Position());
-    float pHead = r.Muscles()[head].props.pinWeight, pChest = r.Muscles()[chest].props.pinWeight,
-          pSpine = r.Muscles()[spine].props.pinWeight, pFoot = r.Muscles()[foot].props.pinWeight;
-    // falloff 0.5 per joint: 0.8, 0.4, 0.2 off; the foot, six joints away, keeps almost all
-    EXPECT_NEAR(pHead, 0.2f, 1e-5f);
-    EXPECT_NEAR(pChest, 0.6f, 1e-5f);
-    EXPECT_NEAR(pSpine, 0.8f, 1e-5f);
-    EXPECT_GT(pFoot, 0.98f);
+    auto pin = [&](int i) { return r.Muscles()[i].props.pinWeight; };
+    // down the spine to the hips the blow passes whole (falloff 1): 0.8 off each
+    for (int i : {head, chest, spine, hips})
+        EXPECT_NEAR(pin(i), 0.2f, 1e-5f) << HumanoidBones::NAMES[static_cast<int>(r.Muscles()[i].bone)];
+    // elsewhere 0.5 per joint: the arm, two joints away, 0.2 off, the hand 0.05; the foot, six joints
+    // away, keeps almost all
+    EXPECT_NEAR(pin(arm), 0.8f, 1e-5f);
+    EXPECT_NEAR(pin(hand), 0.95f, 1e-5f);
+    EXPECT_GT(pin(foot), 0.98f);
     EXPECT_EQ(r.HierarchyDistance(head, foot), 6);
     // pins come back at the regain speed (1 per second)
     Steps(10);
     EXPECT_NEAR(r.Muscles()[head].props.pinWeight, 0.4f, 0.021f);
     Steps(50);
     EXPECT_FLOAT_EQ(r.Muscles()[head].props.pinWeight, 1.f);
+    EXPECT_FLOAT_EQ(pin(hips), 1.f);
+    // a hit on a hand passes down its arm by the plain 0.5: the hips, five joints away, keep most
+    fighter.puppet->Hit(hand, 0.8f, {0, 0, 0}, r.Muscles()[hand].rigidbody->Position());
+    EXPECT_NEAR(pin(hips), 1.f - 0.8f * std::pow(0.5f, 5.f), 1e-5f);
+    EXPECT_EQ(r.HierarchyDistance(hand, hips), 5);
+    EXPECT_TRUE(fighter.puppet->IsStanding());
 }
 
 TEST_F(Puppet, GettingUpItResistsHitsMore) {
@@ -181,22 +193,57 @@ TEST_F(Puppet, GettingUpItResistsHitsMore) {
     ASSERT_GT(StepUntil(5.f, [&] { return fighter.puppet->IsStanding(); }), 0.f);
 }
 
-TEST_F(Puppet, APunchOnTheHeadSnapsItButTheBodyStays) {
-    EventCounts events(*fighter.puppet);
-    RagdollController& r = *fighter.ragdoll;
-    int head = r.GetMuscleIndex(HumanoidBone::Head);
-    Vector3 before = r.Muscles()[head].rigidbody->Position();
-    // a punch as fighters deal it: unpin 1, 2000 N toward -Z on the head
-    r.Muscles()[head].GetGameObject()->GetComponent<MuscleCollisionBroadcaster>()->Hit(1.f, {0, 0, -2000},
-                                                                                       before);
-    float furthest = 0;
-    for (int i = 0; i < 50; ++i) {
-        Steps(1);
-        furthest = std::max(furthest, before.z - r.Muscles()[head].rigidbody->Position().z);
+TEST_F(Puppet, ALightPunchSnapsTheHeadButAFullOneKnocksItDownAndItGetsUp) {
+    struct Case {
+        const char* name;
+        float unpin;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"light punch: the head snaps, the body stays", 0.3f, false},
+        {"full punch: it loses balance, then gets up", 1.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world = std::make_unique<World>(clock);
+        SetUp();
+        EventCounts events(*fighter.puppet);
+        RagdollController& r = *fighter.ragdoll;
+        int head = r.GetMuscleIndex(HumanoidBone::Head);
+        Vector3 before = r.Muscles()[head].rigidbody->Position();
+        // a punch as fighters deal it: 2000 N toward -Z on the head over one step
+        r.Muscles()[head].GetGameObject()->GetComponent<MuscleCollisionBroadcaster>()->Hit(
+            c.unpin, {0, 0, -2000}, before);
+        float furthest = 0;
+        int lostAtStep = -1;
+        for (int i = 1; i <= 50; ++i) {
+            Steps(1);
+            furthest = std::max(furthest, before.z - r.Muscles()[head].rigidbody->Position().z);
+            if (lostAtStep < 0 && events.lost > 0) lostAtStep = i;
+        }
+        EXPECT_GT(furthest, 0.05f) << "the head snaps back";
+        if (!c.falls) {
+            EXPECT_EQ(events.lost, 0);
+            EXPECT_TRUE(fighter.puppet->IsStanding());
+            Steps(150);
+            EXPECT_EQ(events.lost, 0);
+            EXPECT_NEAR(fighter.HipsPosition().y, fighter.Bone(HumanoidBone::Hips)->Position().y, 0.1f);
+            continue;
+        }
+        ASSERT_EQ(events.lost, 1) << "the punch knocks it off balance within a second";
+        // up again within four seconds of losing balance, and standing after
+        float regain = StepUntil(4.f - static_cast<float>(50 - lostAtStep) * DT,
+                                 [&] { return fighter.puppet->IsStanding(); });
+        ASSERT_GT(regain, 0.f) << "it never regained balance";
+        std::printf("full punch: balance lost %.2f s after the hit, regained %.2f s after that\n",
+                    static_cast<float>(lostAtStep) * DT, static_cast<float>(50 - lostAtStep) * DT + regain);
+        EXPECT_EQ(events.regained, 1);
+        Steps(100);
+        EXPECT_TRUE(fighter.puppet->IsStanding());
+        EXPECT_EQ(events.lost, 1);
+        EXPECT_EQ(events.regained, 1);
     }
-    EXPECT_GT(furthest, 0.05f) << "the head snaps back";
-    EXPECT_EQ(events.lost, 0);
-    EXPECT_TRUE(fighter.puppet->IsStanding());
 }
 
 TEST_F(Puppet, HitsOnMissingMusclesAreLoggedAndIgnored) {
