@@ -233,11 +233,17 @@ TEST_F(Puppet, ALightPunchSnapsTheHeadButAFullOneKnocksItDownAndItGetsUp) {
         }
         ASSERT_EQ(events.lost, 1) << "the punch knocks it off balance within a second";
         // up again within four seconds of losing balance, and standing after
-        float regain = StepUntil(4.f - static_cast<float>(50 - lostAtStep) * DT,
-                                 [&] { return fighter.puppet->IsStanding(); });
+        float lowest = fighter.HipsPosition().y;
+        float regain = StepUntil(4.f - static_cast<float>(50 - lostAtStep) * DT, [&] {
+            lowest = std::min(lowest, fighter.HipsPosition().y);
+            return fighter.puppet->IsStanding();
+        });
         ASSERT_GT(regain, 0.f) << "it never regained balance";
-        std::printf("full punch: balance lost %.2f s after the hit, regained %.2f s after that\n",
-                    static_cast<float>(lostAtStep) * DT, static_cast<float>(50 - lostAtStep) * DT + regain);
+        EXPECT_LT(lowest, 0.4f) << "it went down to the floor on the way";
+        std::printf(
+            "full punch: balance lost %.2f s after the hit, regained %.2f s after that, hips as low as "
+            "%.2f m\n",
+            static_cast<float>(lostAtStep) * DT, static_cast<float>(50 - lostAtStep) * DT + regain, lowest);
         EXPECT_EQ(events.regained, 1);
         Steps(100);
         EXPECT_TRUE(fighter.puppet->IsStanding());
