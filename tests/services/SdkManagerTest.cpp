@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -20,7 +21,8 @@ bool IsGuid(const std::string& text) {
 class SdkManagerTest : public SdkTestWorld {};
 
 TEST_F(SdkManagerTest, DeviceIdIsMadeOnceStoredAtOnceAndKeptOnTheNextStart) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "knockabout-sdk-device-id";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("knockabout-sdk-device-id-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(Store::Open(dir / "prefs.db"));
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -20,7 +21,8 @@ protected:
         std::ofstream(file) << text;
         return file;
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "knockabout-sdk-settings";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("knockabout-sdk-settings-" + std::to_string(::getpid()));
 };
 
 TEST_F(SdkSettingsTest, FieldsInTheFileReplaceDefaultsAndMissingOnesKeepThem) {

@@ -6,6 +6,7 @@
 #include "tests/services/SdkTestWorld.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -80,7 +81,8 @@ TEST_F(SidebarRewardTest, AStaleGiftCaptionWithoutASidebarLaunchGivesNothing) {
 }
 
 TEST_F(SidebarRewardTest, TheGiftIsOnDiskAtOnce) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "knockabout-sidebar-gift";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("knockabout-sidebar-gift-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(Store::Open(dir / "prefs.db"));
     Store::SetInt("isLaunchFromSidebar", 1);

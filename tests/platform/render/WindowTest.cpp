@@ -1,5 +1,5 @@
-#include "platform/engine/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/engine/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -112,7 +113,9 @@ TEST_F(WindowTest, ScreenshotRoundTripsThroughPng) {
     EXPECT_EQ(p.b, 0);
     EXPECT_EQ(p.a, 255);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "knockabout_window_shot.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("knockabout_window_shot-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     ASSERT_TRUE(window.SaveScreenshotPng(path));
     const Image loaded = Image::LoadFile(path);
     std::remove(path.c_str());
