@@ -2,6 +2,7 @@
 // drives, standing on a floor), and of the queries fighters run every step. Prints JSON unless
 // another --benchmark_format is given.
 
+#include "bench/support/JsonBenchMain.h"
 #include "tests/platform/physics/PhysicsScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -99,17 +100,5 @@ BENCHMARK(BM_CapsuleCastAmongRigs)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // JSON by default, so that runs can be compared by tools
-    std::vector<char*> args(argv, argv + argc);
-    std::string json = "--benchmark_format=json";
-    bool hasFormat = false;
-    for (int i = 1; i < argc; ++i)
-        hasFormat |= std::string(argv[i]).rfind("--benchmark_format", 0) == 0;
-    if (!hasFormat) args.push_back(json.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksAsJson(argc, argv);
 }

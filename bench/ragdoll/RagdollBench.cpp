@@ -5,6 +5,7 @@
 // drives, the physics step and the puppet behaviour. Prints JSON unless another
 // --benchmark_format is given.
 
+#include "bench/support/JsonBenchMain.h"
 #include "tests/platform/ragdoll/RagdollScene.h"
 
 #include <benchmark/benchmark.h>
@@ -85,17 +86,5 @@ BENCHMARK(BM_RagdollFrame)
 } // namespace
 
 int main(int argc, char** argv) {
-    // JSON by default, so that runs can be compared by tools
-    std::vector<char*> args(argv, argv + argc);
-    std::string json = "--benchmark_format=json";
-    bool hasFormat = false;
-    for (int i = 1; i < argc; ++i)
-        hasFormat |= std::string(argv[i]).rfind("--benchmark_format", 0) == 0;
-    if (!hasFormat) args.push_back(json.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksAsJson(argc, argv);
 }

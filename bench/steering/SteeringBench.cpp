@@ -3,6 +3,7 @@
 // cached one (same physics step, agent not moved) only rescores the maps. Prints JSON unless
 // another --benchmark_format is given.
 
+#include "bench/support/JsonBenchMain.h"
 #include "tests/platform/steering/SteeringScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -117,17 +118,5 @@ BENCHMARK(BM_FrameOfEightWalkingAgents)->ArgName("pulse_ms")->Arg(0)->Arg(100)->
 } // namespace
 
 int main(int argc, char** argv) {
-    // JSON by default, so that runs can be compared by tools
-    std::vector<char*> args(argv, argv + argc);
-    std::string json = "--benchmark_format=json";
-    bool hasFormat = false;
-    for (int i = 1; i < argc; ++i)
-        hasFormat |= std::string(argv[i]).rfind("--benchmark_format", 0) == 0;
-    if (!hasFormat) args.push_back(json.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksAsJson(argc, argv);
 }
