@@ -1,0 +1,41 @@
+#pragma once
+// JoystickControl: the bridge from the on-screen joystick widget to the input system. It takes
+// the pointer notifications of its screen area, hands them to the widget and sends the widget's
+// direction to the control it is bound to ("<OnScreen>/joystick"), which the Move action reads.
+
+#include "platform/engine/Engine.h"
+#include "platform/input/OnScreenControl.h"
+#include "platform/ui/PointerHandler.h"
+
+#include <string>
+
+namespace platform {
+class JoystickWidget;
+}
+
+class JoystickControl : public platform::Component, public platform::PointerHandler {
+    PLATFORM_COMPONENT(JoystickControl)
+
+    JoystickControl() = default;
+    JoystickControl(const JoystickControl& other);
+
+    /// The input control it drives.
+    std::string m_ControlPath = "<OnScreen>/joystick";
+    const std::string& ControlPath() const { return m_ControlPath; }
+    void SetControlPath(std::string path);
+
+    /// The widget on the same object (found when the control wakes), or null.
+    platform::JoystickWidget* Joystick() const;
+
+    bool WantsPress() const override { return true; }
+    bool WantsDrag() const override { return true; }
+    void OnPointerDown(const platform::PointerEventData& e) override;
+    void OnDrag(const platform::PointerEventData& e) override;
+    void OnPointerUp(const platform::PointerEventData& e) override;
+
+    void Awake() override;
+
+private:
+    platform::Handle<platform::JoystickWidget> joystick_;
+    platform::OnScreenControl control_;
+};
