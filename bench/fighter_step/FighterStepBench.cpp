@@ -10,7 +10,8 @@
 // Plain: a btDiscreteDynamicsWorld with a static floor and N ragdolls copied body for body from
 // a built RagdollController (shapes, masses, inertia, damping, friction, CCD, joint frames,
 // limits, motors), the same solver settings, btGeneric6DofSpring2Constraint servos pointed at a
-// fixed pose every step and a PD pin force toward that pose in a pre-tick callback, stepped
+// fixed pose every step, limits solved only near their ends as the physics module does, and a PD
+// pin force toward that pose in a pre-tick callback, stepped
 // with stepSimulation(0.02, 0).
 //
 // Both run in the same benchmark, one after the other, each timed step by step; the counters
@@ -343,6 +344,13 @@ struct PlainScene {
     btCollisionObject floor;
     std::vector<Body> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
+    /// Limited axes of each joint: range in radians and whether the limit is solved this step.
+    struct Gate {
+        bool gated[3] = {false, false, false};
+        float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+        bool on[3] = {true, true, true};
+    };
+    std::vector<Gate> gates;
     bool pins = true;
     bool continuous = true;
 
@@ -427,6 +435,7 @@ struct PlainScene {
             for (int i = 0; i < 3; ++i)
                 c->setLimit(i, 0, 0);
             int middle = MiddleAxis(r.order);
+            Gate gate;
             for (int i = 0; i < 3; ++i) {
                 if (r.motion[i] == JointMotion::Locked) {
                     c->setLimit(3 + i, 0, 0);
@@ -434,8 +443,10 @@ struct PlainScene {
                     c->setLimit(3 + i, 1, -1);
                 } else {
                     float cap = i == middle ? 90.f : 180.f;
-                    c->setLimit(3 + i, std::max(r.low[i], -cap) * SIMD_RADS_PER_DEG,
-                                std::min(r.high[i], cap) * SIMD_RADS_PER_DEG);
+                    gate.gated[i] = true;
+                    gate.low[i] = std::max(r.low[i], -cap) * SIMD_RADS_PER_DEG;
+                    gate.high[i] = std::min(r.high[i], cap) * SIMD_RADS_PER_DEG;
+                    c->setLimit(3 + i, gate.low[i], gate.high[i]);
                 }
                 bool motor = r.motion[i] != JointMotion::Locked;
                 c->enableMotor(3 + i, motor);
@@ -449,6 +460,7 @@ struct PlainScene {
                 c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
             world.addConstraint(c.get(), true);
             joints.push_back(std::move(c));
+            gates.push_back(gate);
         }
     }
 
@@ -471,12 +483,47 @@ struct PlainScene {
         }
     }
 
-    /// One 50 Hz step: servos toward the fixed pose (the rest pose), then Bullet.
+    /// Limits solved only near their ends, as the physics module does: an axis that cannot
+    /// reach either end of its range within the step is left free for that step.
+    void GateLimits() {
+        for (size_t k = 0; k < joints.size(); ++k) {
+            btGeneric6DofSpring2Constraint& c = *joints[k];
+            Gate& gate = gates[k];
+            c.calculateTransforms();
+            float spin = (c.getRigidBodyA().getAngularVelocity() - c.getRigidBodyB().getAngularVelocity()).length();
+            float margin = 0.1f + 2.f * spin * DT;
+            for (int i = 0; i < 3; ++i) {
+                if (!gate.gated[i]) continue;
+                float angle = c.getAngle(i);
+                bool on = angle < gate.low[i] + margin || angle > gate.high[i] - margin;
+                if (on == gate.on[i]) continue;
+                gate.on[i] = on;
+                if (on)
+                    c.setLimit(3 + i, gate.low[i], gate.high[i]);
+                else
+                    c.setLimit(3 + i, 1, -1);
+            }
+        }
+    }
+
+    /// One 50 Hz step: servos toward the fixed pose (the rest pose), limits gated, then Bullet.
     void Step() {
         for (auto& c : joints)
             for (int i = 3; i < 6; ++i)
                 c->setServoTarget(i, 0);
+        GateLimits();
         world.stepSimulation(DT, 0, DT);
+    }
+
+    /// Constraint rows the solver gets from the joints now, over every ragdoll.
+    int SolverRows() {
+        int rows = 0;
+        for (auto& c : joints) {
+            btTypedConstraint::btConstraintInfo1 info;
+            c->getInfo1(&info);
+            rows += info.m_numConstraintRows;
+        }
+        return rows;
     }
 
     /// Ragdolls whose first body (the hips) is still within 0.35 m of where it was pinned.
@@ -503,7 +550,7 @@ void BM_FighterStep(benchmark::State& state) {
 
     std::vector<double> full;
     std::vector<double> plain;
-    int fullStanding = 0, plainStanding = 0, stepsPerFrame = 0;
+    int fullStanding = 0, plainStanding = 0, stepsPerFrame = 0, plainRows = 0;
     double walkSpeed = 0;
     {
         FullScene scene(count);
@@ -533,6 +580,7 @@ void BM_FighterStep(benchmark::State& state) {
             plain.push_back(MicrosSince(start));
         }
         plainStanding = scene.Standing(recipe.size());
+        plainRows = scene.SolverRows();
     }
 
     StepStats f = StepStats::Of(full), p = StepStats::Of(plain);
@@ -547,6 +595,7 @@ void BM_FighterStep(benchmark::State& state) {
     state.counters["plain_us_per_fighter"] = p.mean / n;
     state.counters["ratio"] = p.mean > 0 ? f.mean / p.mean : 0;
     state.counters["ratio_median"] = p.median > 0 ? f.median / p.median : 0;
+    state.counters["plain_joint_rows_per_fighter"] = plainRows / n;
     state.counters["bodies_per_fighter"] = static_cast<double>(recipe.size());
     state.counters["physics_steps_per_frame"] = stepsPerFrame;
     state.counters["full_standing"] = fullStanding;

@@ -47,6 +47,7 @@ void PhysicsJoint::SetAxisLimits(int axis, const JointAxisLimits& limits) {
     (axis == 0 ? j->settings.angularX : axis == 1 ? j->settings.angularY : j->settings.angularZ) = limits;
     // the Euler order stays as created: changing it would move every angle under the drive
     JointSetup::ApplyLimits(*j->constraint, j->settings, j->order, state_->settings.jointStopErp);
+    state_->RefreshJointLimits(*j);
     JointSetup::ApplyDrive(*j->constraint, j->settings);
 }
 

@@ -89,7 +89,6 @@ void JointSetup::ApplyLimits(btGeneric6DofSpring2Constraint& constraint, const J
                              RotateOrder order, float stopErp) {
     for (int i = 0; i < 3; ++i)
         constraint.setLimit(i, 0, 0);
-    int middle = MiddleAxis(order);
     for (int i = 0; i < 3; ++i) {
         const JointAxisLimits& limits = AxisOf(settings, i);
         switch (limits.motion) {
@@ -100,13 +99,9 @@ void JointSetup::ApplyLimits(btGeneric6DofSpring2Constraint& constraint, const J
             constraint.setLimit(3 + i, 1, -1);
             break; // low above high frees the axis
         case JointMotion::Limited: {
-            float lo = limits.low.limitDegrees, hi = limits.high.limitDegrees;
-            if (lo > hi) std::swap(lo, hi);
-            // the middle axis of an Euler order only reaches ±90°
-            float cap = i == middle ? 90.f : 180.f;
-            lo = std::max(lo, -cap);
-            hi = std::min(hi, cap);
-            constraint.setLimit(3 + i, lo * Mathf::Deg2Rad, hi * Mathf::Deg2Rad);
+            float lo = 0, hi = 0;
+            LimitRange(settings, order, i, lo, hi);
+            constraint.setLimit(3 + i, lo, hi);
             break;
         }
         }
@@ -115,6 +110,19 @@ void JointSetup::ApplyLimits(btGeneric6DofSpring2Constraint& constraint, const J
     }
     for (int axis = 0; axis < 6; ++axis)
         constraint.setParam(BT_CONSTRAINT_STOP_ERP, stopErp, axis);
+}
+
+bool JointSetup::LimitRange(const JointSettings& settings, RotateOrder order, int axis, float& low,
+                            float& high) {
+    const JointAxisLimits& limits = AxisOf(settings, axis);
+    if (limits.motion != JointMotion::Limited) return false;
+    float lo = limits.low.limitDegrees, hi = limits.high.limitDegrees;
+    if (lo > hi) std::swap(lo, hi);
+    // the middle axis of an Euler order only reaches ±90°
+    float cap = axis == MiddleAxis(order) ? 90.f : 180.f;
+    low = std::max(lo, -cap) * Mathf::Deg2Rad;
+    high = std::min(hi, cap) * Mathf::Deg2Rad;
+    return true;
 }
 
 void JointSetup::ApplyDrive(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings) {

@@ -19,6 +19,9 @@ public:
     /// Locks the linear axes and sets the angular limits, bounciness and stop ERP.
     static void ApplyLimits(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
                             RotateOrder order, float stopErp);
+    /// The range of a limited angular axis in radians, as the constraint gets it (capped at ±90°
+    /// on the order's middle axis); false for locked and free axes.
+    static bool LimitRange(const JointSettings& settings, RotateOrder order, int axis, float& low, float& high);
     /// Turns the servo motors on or off with the drive's torque, speed and ERP.
     static void ApplyDrive(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings);
     /// Points the servos at the settings' target rotation.

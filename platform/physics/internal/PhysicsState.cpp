@@ -57,6 +57,7 @@ void PhysicsState::Step(float dt) {
     stepping = true;
     if (preStep) preStep(dt);
     ApplyKinematicTargets();
+    GateJointLimits(dt);
     world->stepSimulation(dt, 0, dt);
     ClampContinuousCompounds();
 
@@ -82,6 +83,44 @@ void PhysicsState::ApplyKinematicTargets() {
         if (record->hasTargetRotation) pose.setRotation(record->targetRotation);
         record->body->setWorldTransform(pose);
         record->hasTargetPosition = record->hasTargetRotation = false;
+    }
+}
+
+void PhysicsState::RefreshJointLimits(JointRecord& joint) {
+    for (int i = 0; i < 3; ++i) {
+        const JointAxisLimits& limits = i == 0 ? joint.settings.angularX : i == 1 ? joint.settings.angularY
+                                                                                  : joint.settings.angularZ;
+        // a bouncing limit keeps its rows: the bounce needs the approach as well as the contact
+        bool bounces = limits.low.bounciness > 0 || limits.high.bounciness > 0;
+        joint.gated[i] = !bounces && JointSetup::LimitRange(joint.settings, joint.order, i, joint.limitLow[i],
+                                                              joint.limitHigh[i]);
+        joint.limitOn[i] = true; // the limits were just applied
+    }
+}
+
+void PhysicsState::GateJointLimits(float dt) {
+    // Bullet's 6-DoF-spring-2 joint spends two solver rows on every limited axis in every step,
+    // even far inside the range. An axis whose angle cannot reach either end during this step
+    // is left free (its servo still works); near an end, or past it, the limit is solved as usual.
+    for (uint32_t j = 0; j < joints.Capacity(); ++j) {
+        JointRecord* joint = joints.At(j);
+        if (!joint || !joint->inWorld || !(joint->gated[0] || joint->gated[1] || joint->gated[2])) continue;
+        btGeneric6DofSpring2Constraint& c = *joint->constraint;
+        c.calculateTransforms();
+        // the angles can move at most by the bodies' relative spin (the solve may add to it)
+        float spin = (c.getRigidBodyA().getAngularVelocity() - c.getRigidBodyB().getAngularVelocity()).length();
+        float margin = LIMIT_GATE_MARGIN + 2.f * spin * dt;
+        for (int i = 0; i < 3; ++i) {
+            if (!joint->gated[i]) continue;
+            float angle = c.getAngle(i);
+            bool on = angle < joint->limitLow[i] + margin || angle > joint->limitHigh[i] - margin;
+            if (on == joint->limitOn[i]) continue;
+            joint->limitOn[i] = on;
+            if (on)
+                c.setLimit(3 + i, joint->limitLow[i], joint->limitHigh[i]);
+            else
+                c.setLimit(3 + i, 1, -1);
+        }
     }
 }
 
@@ -630,6 +669,7 @@ JointId PhysicsState::CreateJoint(const JointSettings& s) {
     record->constraint =
         std::make_unique<btGeneric6DofSpring2Constraint>(*body->body, parent, frameA, frameB, record->order);
     JointSetup::ApplyLimits(*record->constraint, s, record->order, settings.jointStopErp);
+    RefreshJointLimits(*record);
     JointSetup::ApplyDrive(*record->constraint, s);
     JointSetup::ApplyTarget(*record->constraint, s, record->order);
     JointSetup::ApplyBreakForce(*record->constraint, s.breakForce, settings.fixedStep);

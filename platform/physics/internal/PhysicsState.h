@@ -28,6 +28,9 @@ enum ObjectKind : int { KIND_BODY = 1, KIND_COLLIDER = 2 };
 
 /// Contacts closer than this count as touching for notifications (metres).
 inline constexpr float CONTACT_OFFSET = 0.01f;
+/// A limited joint axis farther than this (radians) from both ends, plus its possible travel in
+/// the step, is left unsolved for that step.
+inline constexpr float LIMIT_GATE_MARGIN = 0.1f;
 
 struct ColliderRecord {
     uint64_t serial = 0; // creation order, for stable query and notification order
@@ -83,6 +86,10 @@ struct JointRecord {
     RotateOrder order = RO_XYZ;
     bool broken = false;
     bool inWorld = false;
+    // limited angular axes: the range (radians) and whether the constraint solves it this step
+    bool gated[3] = {false, false, false};
+    float limitLow[3] = {0, 0, 0}, limitHigh[3] = {0, 0, 0};
+    bool limitOn[3] = {true, true, true};
 };
 
 /// Filtering facts about one Bullet collision object.
@@ -143,6 +150,8 @@ public:
     /// Puts a joint's constraint into the world (or takes it out) with its collision flag.
     void AddConstraint(JointRecord& joint);
     void RemoveConstraint(JointRecord& joint);
+    /// Reads a joint's limited axes from its settings after its limits were (re)applied.
+    void RefreshJointLimits(JointRecord& joint);
     /// Brings broadphase bounds up to date before a query.
     void EnsureBounds();
     /// Every object's bounds need refreshing before the next query (after a step, or objects
@@ -200,6 +209,7 @@ private:
     void BeforeTick(float dt);
     static void PreTickCallback(btDynamicsWorld* world, btScalar timeStep);
     void ApplyKinematicTargets();
+    void GateJointLimits(float dt);
     void ClampContinuousCompounds();
     void CollectBrokenJoints();
 };
