@@ -409,16 +409,22 @@ void RagdollController::AnimatedPose(const Muscle& muscle, Vector3& position, Qu
     rotation = glm::normalize(bone->Rotation() * muscle.targetRotationOffset);
 }
 
+void RagdollController::ApplyBlend(int index, Vector3& position, Quaternion& rotation) const {
+    float blend = TargetBlend();
+    if (blend >= 1.f) return;
+    float s = blend * blend * (3.f - 2.f * blend); // smooth start and end
+    if (index < static_cast<int>(blendFromPositions_.size()))
+        position = blendFromPositions_[index] + (position - blendFromPositions_[index]) * s;
+    if (index < static_cast<int>(blendFromRotations_.size()))
+        rotation = Quat::Slerp(blendFromRotations_[index], rotation, s);
+}
+
 Vector3 RagdollController::TargetPosition(int index) const {
     if (index < 0 || index >= MuscleCount()) return Vector3(0);
     Vector3 position;
     Quaternion rotation;
     AnimatedPose(muscles_[index], position, rotation);
-    float blend = TargetBlend();
-    if (blend < 1.f && index < static_cast<int>(blendFromPositions_.size())) {
-        float s = blend * blend * (3.f - 2.f * blend); // smooth start and end
-        position = blendFromPositions_[index] + (position - blendFromPositions_[index]) * s;
-    }
+    ApplyBlend(index, position, rotation);
     return position;
 }
 
@@ -427,12 +433,38 @@ Quaternion RagdollController::TargetRotation(int index) const {
     Vector3 position;
     Quaternion rotation;
     AnimatedPose(muscles_[index], position, rotation);
-    float blend = TargetBlend();
-    if (blend < 1.f && index < static_cast<int>(blendFromRotations_.size())) {
-        float s = blend * blend * (3.f - 2.f * blend);
-        rotation = Quat::Slerp(blendFromRotations_[index], rotation, s);
-    }
+    ApplyBlend(index, position, rotation);
     return rotation;
+}
+
+int RagdollController::CachedBone(const Transform* bone) {
+    for (size_t i = boneKeys_.size(); i-- > 0;)
+        if (boneKeys_[i] == bone) return static_cast<int>(i);
+    // the same products, in the same order, as Transform's own world pose
+    Matrix4x4 local = glm::translate(Matrix4x4(1.f), bone->LocalPosition()) *
+                      glm::mat4_cast(bone->LocalRotation()) * glm::scale(Matrix4x4(1.f), bone->LocalScale());
+    Matrix4x4 matrix = local;
+    Quaternion rotation = bone->LocalRotation();
+    if (const Transform* parent = bone->Parent()) {
+        int p = CachedBone(parent);
+        matrix = boneMatrices_[static_cast<size_t>(p)] * local;
+        rotation = glm::normalize(boneRotations_[static_cast<size_t>(p)] * bone->LocalRotation());
+    }
+    boneKeys_.push_back(bone);
+    boneMatrices_.push_back(matrix);
+    boneRotations_.push_back(rotation);
+    return static_cast<int>(boneKeys_.size() - 1);
+}
+
+void RagdollController::CachedAnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) {
+    const Transform* bone = muscle.target.Get();
+    if (!bone) {
+        AnimatedPose(muscle, position, rotation);
+        return;
+    }
+    size_t b = static_cast<size_t>(CachedBone(bone));
+    position = Vector3(boneMatrices_[b] * Vector4(muscle.targetOffset, 1.f));
+    rotation = glm::normalize(boneRotations_[b] * muscle.targetRotationOffset);
 }
 
 void RagdollController::BlendFromCurrentPose(float seconds) {
@@ -470,12 +502,17 @@ void RagdollController::PreStep(float dt) {
     lastTargets_.resize(muscles_.size(), Vector3(0));
     appliedTorque_.resize(muscles_.size(), -1.f); // a copy hands its drives over on its first step
 
-    // targets of this step (one read of the skeleton per muscle)
-    std::vector<Vector3> positions(muscles_.size());
-    std::vector<Quaternion> rotations(muscles_.size());
+    // targets of this step: every bone's world pose is worked out once, parents before children
+    std::vector<Vector3>& positions = stepPositions_;
+    std::vector<Quaternion>& rotations = stepRotations_;
+    positions.resize(muscles_.size());
+    rotations.resize(muscles_.size());
+    boneKeys_.clear();
+    boneMatrices_.clear();
+    boneRotations_.clear();
     for (int i = 0; i < MuscleCount(); ++i) {
-        positions[i] = TargetPosition(i);
-        rotations[i] = TargetRotation(i);
+        CachedAnimatedPose(muscles_[i], positions[i], rotations[i]);
+        ApplyBlend(i, positions[i], rotations[i]);
     }
 
     for (int i = 0; i < MuscleCount(); ++i) {
