@@ -129,7 +129,10 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
     };
     btCollisionObject* oa = objectOf(*ca);
     btCollisionObject* ob = objectOf(*cb);
-    if (oa && ob && ca->attached && cb->attached) state_->CleanPairsBetween(oa, ob);
+    if (oa && ob && ca->attached && cb->attached) {
+        state_->CleanPairsBetween(oa, ob);
+        state_->RefilterPair(oa, ob);
+    }
 }
 
 bool PhysicsWorld::IsCollisionIgnored(ColliderId a, ColliderId b) const {

@@ -54,7 +54,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     ObjectInfo a = state->Describe(*object0);
     ObjectInfo b = state->Describe(*object1);
     if (a.body < 0 && b.body < 0) return false;
-    return a.body != b.body;
+    if (a.body == b.body) return false;
+    // Pairs that can never touch stay out of the pair cache, where they would cost upkeep every
+    // step (a ragdoll's limbs overlap each other and the walking body all the time): layers that
+    // do not collide, ignored colliders, bodies joined by a joint that does not collide. Whoever
+    // changes one of these asks the broadphase again (PhysicsState::RefilterPair/-Object).
+    if ((a.layers & b.collides) == 0 && !a.trigger && !b.trigger) return false;
+    if (a.collider >= 0 && b.collider >= 0 &&
+        state->IsIgnored(static_cast<uint32_t>(a.collider), static_cast<uint32_t>(b.collider)))
+        return false;
+    return object0->checkCollideWith(object1) && object1->checkCollideWith(object0);
 }
 
 void PairFilter::InstallGlobalHooks() {

@@ -7,6 +7,8 @@
 #include "platform/physics/internal/QueryCallbacks.h"
 #include "platform/physics/internal/ShapeBuilder.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <algorithm>
 
 namespace platform::detail {
@@ -36,6 +38,7 @@ PhysicsState::PhysicsState(const PhysicsWorldSettings& worldSettings) : settings
 
 PhysicsState::~PhysicsState() {
     // constraints first, then bodies and collider objects, then Bullet's own parts
+    destroying = true;
     for (uint32_t i = 0; i < joints.Capacity(); ++i)
         if (JointRecord* joint = joints.At(i)) RemoveConstraint(*joint);
     for (uint32_t i = 0; i < colliders.Capacity(); ++i)
@@ -408,6 +411,7 @@ void PhysicsState::RefreshBody(uint32_t slot) {
     if (body.getBroadphaseHandle()) {
         world->updateSingleAabb(&body);
         CleanPairs(&body);
+        RefilterObject(&body); // its layers may have changed
     }
 }
 
@@ -615,6 +619,10 @@ void PhysicsState::SetLayerCollision(int a, int b, bool collide) {
         }
     }
     CleanAllPairs();
+    // pairs of the two layers come and go with the change
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (Describe(*objects[i]).layers & ((1u << a) | (1u << b))) RefilterObject(objects[i]);
 }
 
 void PhysicsState::CleanPairs(btCollisionObject* object) {
@@ -628,6 +636,39 @@ void PhysicsState::CleanPairsBetween(btCollisionObject* a, btCollisionObject* b)
     btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
     if (btBroadphasePair* pair = cache->findPair(a->getBroadphaseHandle(), b->getBroadphaseHandle()))
         cache->cleanOverlappingPair(*pair, dispatcher.get());
+}
+
+void PhysicsState::RefilterPair(btCollisionObject* a, btCollisionObject* b) {
+    btBroadphaseProxy* pa = a->getBroadphaseHandle();
+    btBroadphaseProxy* pb = b->getBroadphaseHandle();
+    if (!pa || !pb) return;
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    bool wanted = overlapFilter->needBroadphaseCollision(pa, pb);
+    bool present = cache->findPair(pa, pb) != nullptr;
+    if (present && !wanted) {
+        cache->removeOverlappingPair(pa, pb, dispatcher.get());
+    } else if (!present && wanted) {
+        // the broadphase pairs leaves by their padded bounds; only new overlaps are found by it
+        const btDbvtVolume& va = static_cast<btDbvtProxy*>(pa)->leaf->volume;
+        const btDbvtVolume& vb = static_cast<btDbvtProxy*>(pb)->leaf->volume;
+        if (Intersect(va, vb)) cache->addOverlappingPair(pa, pb);
+    }
+}
+
+void PhysicsState::RefilterObject(btCollisionObject* object) {
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy) return;
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* other) override {
+            found.push_back(static_cast<btCollisionObject*>(other->m_clientObject));
+            return true;
+        }
+    } collect;
+    const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+    broadphase->aabbTest(volume.Mins(), volume.Maxs(), collect);
+    for (btCollisionObject* other : collect.found)
+        if (other != object) RefilterPair(object, other);
 }
 
 void PhysicsState::CleanAllPairs() {
@@ -687,6 +728,9 @@ void PhysicsState::AddConstraint(JointRecord& joint) {
     if (joint.inWorld || joint.broken) return;
     world->addConstraint(joint.constraint.get(), !joint.settings.enableCollision);
     joint.inWorld = true;
+    if (joint.connectedSlot >= 0)
+        RefilterPair(bodies.At(static_cast<uint32_t>(joint.bodySlot))->body.get(),
+                     bodies.At(static_cast<uint32_t>(joint.connectedSlot))->body.get());
     // contacts cached while the bodies were free to touch must not linger
     if (!joint.settings.enableCollision && joint.connectedSlot >= 0)
         CleanPairsBetween(bodies.At(static_cast<uint32_t>(joint.bodySlot))->body.get(),
@@ -697,6 +741,10 @@ void PhysicsState::RemoveConstraint(JointRecord& joint) {
     if (!joint.inWorld) return;
     world->removeConstraint(joint.constraint.get());
     joint.inWorld = false;
+    // the two bodies may touch again
+    if (joint.connectedSlot >= 0 && !destroying)
+        RefilterPair(bodies.At(static_cast<uint32_t>(joint.bodySlot))->body.get(),
+                     bodies.At(static_cast<uint32_t>(joint.connectedSlot))->body.get());
 }
 
 void PhysicsState::DestroyJoint(JointId id) {

@@ -147,6 +147,12 @@ public:
     void CleanPairs(btCollisionObject* object);
     /// Drops the cached contacts between two objects.
     void CleanPairsBetween(btCollisionObject* a, btCollisionObject* b);
+    /// Asks the broadphase again whether two objects pair up (after their filter changed): the
+    /// pair leaves the pair cache when the filter now refuses it, and comes back when their
+    /// bounds overlap and the filter now allows it.
+    void RefilterPair(btCollisionObject* a, btCollisionObject* b);
+    /// RefilterPair for an object and everything whose bounds overlap it.
+    void RefilterObject(btCollisionObject* object);
     /// Puts a joint's constraint into the world (or takes it out) with its collision flag.
     void AddConstraint(JointRecord& joint);
     void RemoveConstraint(JointRecord& joint);
@@ -188,6 +194,7 @@ public:
     std::vector<uint32_t> movedColliders; // slots of own objects moved since the last refresh
     std::vector<btCollisionObject*> boundsScratch;
     bool stepping = false;
+    bool destroying = false; // the world is being torn down
 
     SlotArray<BodyRecord> bodies;
     SlotArray<ColliderRecord> colliders;
