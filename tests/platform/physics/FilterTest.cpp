@@ -155,3 +155,75 @@ TEST(PhysicsFilter, JointedBodiesCollideOnlyWhenTheJointAllowsIt) {
             EXPECT_LT(push, 1e-4f) << "no contact between jointed bodies";
     }
 }
+
+/// How a pair of overlapping, resting bodies is kept apart, and how that is lifted again.
+struct LiftedFilter {
+    const char* name;
+    void (*keepApart)(PhysicsWorld&, BodyId, BodyId, JointId&);
+    void (*lift)(PhysicsWorld&, BodyId, BodyId, JointId&);
+};
+
+class PhysicsFilterLifted : public ::testing::TestWithParam<LiftedFilter> {};
+
+// Pairs refused by the filter never enter the broadphase's pair cache; bodies that stand still
+// never leave their broadphase bounds. Lifting the filter must still bring the pair back.
+TEST_P(PhysicsFilterLifted, OverlappingBodiesPushApartAsSoonAsTheFilterIsLifted) {
+    const LiftedFilter& filter = GetParam();
+    PhysicsWorld world;
+    world.SetGravity({0, 0, 0});
+    BodyId a = AddBody(world, {0, 0, 0}, ColliderShape::Box(Vector3(0.5f)), 1.f);
+    BodyId b = AddBody(world, {0.6f, 0, 0}, ColliderShape::Box(Vector3(0.5f)), 1.f, GHOST_LAYER);
+    world.Body(a).SetAllowSleep(false);
+    world.Body(b).SetAllowSleep(false);
+    JointId joint;
+    filter.keepApart(world, a, b, joint);
+    for (int i = 0; i < 10; ++i)
+        world.Step(DT);
+    auto gap = [&] { return glm::length(world.Body(b).Position() - world.Body(a).Position()); };
+    ASSERT_NEAR(gap(), 0.6f, 1e-3f) << "they overlap undisturbed at first";
+
+    filter.lift(world, a, b, joint);
+    for (int i = 0; i < 5; ++i)
+        world.Step(DT);
+    EXPECT_GT(gap(), 0.7f) << "the overlap is pushed out";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, PhysicsFilterLifted,
+    ::testing::Values(
+        LiftedFilter{"IgnoredColliders",
+                     [](PhysicsWorld& w, BodyId a, BodyId b, JointId&) {
+                         w.IgnoreCollision(w.Body(a).Colliders()[0], w.Body(b).Colliders()[0]);
+                     },
+                     [](PhysicsWorld& w, BodyId a, BodyId b, JointId&) {
+                         w.IgnoreCollision(w.Body(a).Colliders()[0], w.Body(b).Colliders()[0], false);
+                     }},
+        LiftedFilter{"LayerPair",
+                     [](PhysicsWorld& w, BodyId, BodyId, JointId&) {
+                         w.SetLayerCollision(FLOOR_LAYER, GHOST_LAYER, false);
+                     },
+                     [](PhysicsWorld& w, BodyId, BodyId, JointId&) {
+                         w.SetLayerCollision(FLOOR_LAYER, GHOST_LAYER, true);
+                     }},
+        LiftedFilter{"JointDestroyed",
+                     [](PhysicsWorld& w, BodyId a, BodyId b, JointId& joint) {
+                         JointSettings j;
+                         j.body = b;
+                         j.connectedBody = a;
+                         j.anchor = {-0.3f, 0, 0};
+                         joint = w.CreateJoint(j);
+                     },
+                     [](PhysicsWorld& w, BodyId, BodyId, JointId& joint) { w.DestroyJoint(joint); }},
+        LiftedFilter{"JointNowCollides",
+                     [](PhysicsWorld& w, BodyId a, BodyId b, JointId& joint) {
+                         JointSettings j;
+                         j.body = b;
+                         j.connectedBody = a;
+                         j.anchor = {-0.3f, 0, 0};
+                         j.angularX.motion = j.angularY.motion = j.angularZ.motion = JointMotion::Free;
+                         joint = w.CreateJoint(j);
+                     },
+                     [](PhysicsWorld& w, BodyId, BodyId, JointId& joint) {
+                         w.Joint(joint).SetEnableCollision(true);
+                     }}),
+    [](const ::testing::TestParamInfo<LiftedFilter>& info) { return std::string(info.param.name); });
