@@ -2,7 +2,10 @@
 // PlayerName: a fighter's name tag: the player's name in the player's colour, or a random bot
 // name; fades out shortly after the match starts.
 
+#include "core/GameEvent.h"
 #include "platform/engine/Engine.h"
+
+#include <any>
 
 namespace platform {
 class Text;
@@ -24,7 +27,13 @@ class PlayerName : public platform::Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    /// Seconds after the match start before the tag fades, and the fade's length.
+    static constexpr float FADE_DELAY_SECONDS = 2.f;
+    static constexpr float FADE_SECONDS = 0.6f;
+
 private:
+    // OnLevelStart: fade the text out
+    void OnLevelStart(GameEvent code, platform::Component* sender, const std::any& param);
+
     platform::Handle<platform::Text> text_;
-    int listener_ = 0;
 };

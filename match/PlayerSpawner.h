@@ -3,7 +3,10 @@
 // equipped outfit; a bot's yields its designated outfit until a match with that outfit has
 // started, random outfits (never the player's) afterwards. Counts match starts per outfit.
 
+#include "core/GameEvent.h"
 #include "platform/engine/Engine.h"
+
+#include <any>
 
 #include <string>
 
@@ -22,9 +25,13 @@ class PlayerSpawner : public platform::Component {
     /// The outfit id to spawn here.
     std::string Skin() const;
 
+    /// The store key of an outfit's play counter ("PLAY_COUNT_PREFIX_" + outfit id).
+    static std::string PlayCountKey(const std::string& outfitId) { return PLAY_COUNT_PREFIX + outfitId; }
+
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    int listener_ = 0;
+    // OnLevelStart: one more match start with this spawner's skin
+    void OnLevelStart(GameEvent code, platform::Component* sender, const std::any& param);
 };
