@@ -11,6 +11,7 @@
 #include "platform/ragdoll/RagdollSettings.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace platform {
 class Animator;
 class Collider;
 class InputAction;
+class InputActionSet;
 struct InputActionContext;
 struct MuscleCollision;
 struct Muscle;
@@ -101,6 +103,8 @@ class CharacterBase : public platform::Component {
     bool Holding() const;
     /// The puppet can no longer get up.
     bool Death() const;
+    /// The puppet's can-get-up flag (false without a puppet behaviour).
+    bool CanGetUp() const;
     /// Health fraction 0..1 (read from the health bar; 0 without one).
     float Health() const;
     Weapon* GetWeapon() const;
@@ -175,6 +179,8 @@ private:
     platform::Handle<CharacterBase> detectTarget_;
     platform::Handle<CustomCharacter> focusTarget_;
     platform::InputAction* attackInputAction_ = nullptr;
+    std::shared_ptr<platform::InputActionSet> attackInputSet_; // keeps the "Attack" action alive
+    bool warnedNoHealthBar_ = false;
     int rightHandIndex_ = -1;
     int leftHandIndex_ = -1;
 

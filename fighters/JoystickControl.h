@@ -34,8 +34,24 @@ class JoystickControl : public platform::Component, public platform::PointerHand
     void OnPointerUp(const platform::PointerEventData& e) override;
 
     void Awake() override;
+    void Start() override;
+    /// Lays the widget's handle out when the widget had to be switched off (see the .cpp).
+    void LateUpdate() override;
+    void OnDisable() override;
+
+    /// The value last sent to the bound control.
+    platform::Vector2 SentValue() const { return control_.SentValue(); }
 
 private:
+    // The on-screen control this bridge writes through (its sending is protected).
+    class Sender : public platform::OnScreenControl {
+    public:
+        using platform::OnScreenControl::OnScreenControl;
+        bool Send(const platform::Vector2& value) { return SendValue(value); }
+    };
+    void FindWidget();
+
     platform::Handle<platform::JoystickWidget> joystick_;
-    platform::OnScreenControl control_;
+    Sender control_;
+    bool widgetSilenced_ = false;
 };

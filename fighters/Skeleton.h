@@ -31,8 +31,13 @@ class Skeleton : public platform::Component {
     void OnMuscleDisconnected(const platform::Muscle& muscle);
 
     void Start() override;
+    void OnDestroy() override;
 
 private:
+    // Muscle indices of the leg joints, taken at Start: a disconnected muscle has lost its joint
+    // by the time the ragdoll reports it.
+    std::vector<int> leftLegMuscles_;
+    std::vector<int> rightLegMuscles_;
     int removedListener_ = 0;
     int disconnectedListener_ = 0;
 };

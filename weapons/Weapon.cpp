@@ -2,21 +2,10 @@
 
 #include "fighters/CharacterBase.h"
 #include "platform/physics/Physics.h"
+#include "platform/ragdoll/Muscle.h"
 #include "weapons/WeaponHolder.h"
 
 using namespace platform;
-
-namespace {
-
-// A held weapon rides the hand: its body stops simulating and its colliders stop touching.
-void SetPhysicsHeld(GameObject& go, bool held) {
-    for (Rigidbody* body : go.GetComponentsInChildren<Rigidbody>(true))
-        body->SetIsKinematic(held);
-    for (Collider* collider : go.GetComponentsInChildren<Collider>(true))
-        if (!collider->IsTrigger()) collider->SetEnabled(!held);
-}
-
-} // namespace
 
 bool Weapon::Attack(CharacterBase&) { return true; }
 
@@ -24,15 +13,35 @@ void Weapon::OnPickUp(CharacterBase& holder) {
     holder_ = &holder;
     GameObject* go = GetGameObject();
     if (!go) return;
-    SetPhysicsHeld(*go, true);
+    // The weapon stops being simulated: its body goes (at the end of the frame; kinematic until then).
+    if (Rigidbody* body = go->GetComponent<Rigidbody>()) {
+        body->SetIsKinematic(true);
+        Destroy(body);
+    }
     if (::WeaponHolder* hand = holder.GetWeaponHolder()) {
         GetTransform()->SetParent(hand->GetTransform(), false);
         GetTransform()->SetLocalPosition(Vector3(0.f));
-        GetTransform()->SetLocalRotation(Quaternion(1, 0, 0, 0));
+        GetTransform()->SetLocalRotation(Quat::Identity());
     }
+    // It must not knock against the hand that holds it.
+    if (Muscle* muscle = holder.RightHandMuscle())
+        for (Collider* own : go->GetComponentsInChildren<Collider>(true)) {
+            if (own->IsTrigger()) continue;
+            for (const Handle<Collider>& hand : muscle->colliders)
+                if (Collider* c = hand.Get()) Physics::IgnoreCollision(own, c, true);
+        }
 }
 
 void Weapon::OnDrop(CharacterBase&) {
     holder_ = nullptr;
-    if (GameObject* go = GetGameObject()) SetPhysicsHeld(*go, false);
+    dropTime_ = Time::RealtimeSinceStartup();
+    GameObject* go = GetGameObject();
+    if (!go) return;
+    // A fresh body with default settings: it falls and tumbles.
+    Rigidbody* live = nullptr;
+    for (Rigidbody* body : go->GetComponents<Rigidbody>())
+        if (!body->IsDestroyRequested()) live = body;
+    if (!live) go->AddComponent<Rigidbody>();
 }
+
+void Weapon::OnMeleeContact(CharacterBase&, const MuscleCollision&) {}

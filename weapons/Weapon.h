@@ -7,6 +7,9 @@
 #include "weapons/WeaponType.h"
 
 class CharacterBase;
+namespace platform {
+struct MuscleCollision;
+}
 
 class Weapon : public platform::Component {
     PLATFORM_COMPONENT(Weapon)
@@ -29,9 +32,16 @@ class Weapon : public platform::Component {
     virtual bool Attack(CharacterBase& holder);
     /// Taken into the holder's hand: parented to its weapon holder, physics switched off.
     virtual void OnPickUp(CharacterBase& holder);
-    /// Let go (the fighter has already re-parented it to its root): physics on again.
+    /// Let go (the fighter has already re-parented it to its root): a fresh body, simulated again.
     virtual void OnDrop(CharacterBase& holder);
+    /// A muscle of a fighter touched this weapon (the fighter relays its puppet's collisions
+    /// with objects tagged TAG); melee weapons deal their damage here, other kinds ignore it.
+    virtual void OnMeleeContact(CharacterBase& struck, const platform::MuscleCollision& collision);
+
+    /// Real seconds since start-up when the weapon was last dropped (0 before).
+    float DropTime() const { return dropTime_; }
 
 protected:
     platform::Handle<CharacterBase> holder_;
+    float dropTime_ = 0.f;
 };
