@@ -4,6 +4,8 @@
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/PhysicsState.h"
 
+#include <cmath>
+
 namespace platform {
 
 using detail::BodyRecord;
@@ -20,6 +22,22 @@ btVector3 WorldInertiaTimes(const btRigidBody& body, const btVector3& v) {
     btVector3 scaled(inv.x() > 0 ? local.x() / inv.x() : 0, inv.y() > 0 ? local.y() / inv.y() : 0,
                      inv.z() > 0 ? local.z() / inv.z() : 0);
     return r * scaled;
+}
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           glm::dot(q, q) > 1e-12f;
+}
+
+/// Logs and refuses a NaN or infinite argument (or a zero rotation) before it reaches Bullet.
+template <class T> bool Refused(const char* call, const T& value) {
+    if (Finite(value)) return false;
+    Log::Warning(std::string("PHYSICS: ") + call + " with a non-finite value; ignored");
+    return true;
 }
 
 } // namespace
@@ -41,7 +59,7 @@ Vector3 PhysicsBody::Position() const {
 
 void PhysicsBody::SetPosition(const Vector3& position) {
     BodyRecord* r = Record("SetPosition");
-    if (!r) return;
+    if (!r || Refused("SetPosition", position)) return;
     btTransform pose = r->body->getWorldTransform();
     pose.setOrigin(ToBullet(position));
     r->body->setWorldTransform(pose);
@@ -59,7 +77,7 @@ Quaternion PhysicsBody::Rotation() const {
 
 void PhysicsBody::SetRotation(const Quaternion& rotation) {
     BodyRecord* r = Record("SetRotation");
-    if (!r) return;
+    if (!r || Refused("SetRotation", rotation)) return;
     btTransform pose = r->body->getWorldTransform();
     pose.setRotation(ToBullet(glm::normalize(rotation)));
     r->body->setWorldTransform(pose);
@@ -73,7 +91,7 @@ void PhysicsBody::SetRotation(const Quaternion& rotation) {
 
 void PhysicsBody::MovePosition(const Vector3& position) {
     BodyRecord* r = Record("MovePosition");
-    if (!r) return;
+    if (!r || Refused("MovePosition", position)) return;
     if (!r->kinematic) {
         Log::Warning("PHYSICS: MovePosition on a dynamic body teleports it; make it kinematic to sweep it");
         SetPosition(position);
@@ -85,7 +103,7 @@ void PhysicsBody::MovePosition(const Vector3& position) {
 
 void PhysicsBody::MoveRotation(const Quaternion& rotation) {
     BodyRecord* r = Record("MoveRotation");
-    if (!r) return;
+    if (!r || Refused("MoveRotation", rotation)) return;
     if (!r->kinematic) {
         Log::Warning("PHYSICS: MoveRotation on a dynamic body teleports it; make it kinematic to sweep it");
         SetRotation(rotation);
@@ -102,7 +120,7 @@ Vector3 PhysicsBody::Velocity() const {
 
 void PhysicsBody::SetVelocity(const Vector3& velocity) {
     BodyRecord* r = Record("SetVelocity");
-    if (!r || r->kinematic) return;
+    if (!r || r->kinematic || Refused("SetVelocity", velocity)) return;
     r->body->setLinearVelocity(ToBullet(velocity) * r->body->getLinearFactor());
     r->body->activate(true);
 }
@@ -114,7 +132,7 @@ Vector3 PhysicsBody::AngularVelocity() const {
 
 void PhysicsBody::SetAngularVelocity(const Vector3& angularVelocity) {
     BodyRecord* r = Record("SetAngularVelocity");
-    if (!r || r->kinematic) return;
+    if (!r || r->kinematic || Refused("SetAngularVelocity", angularVelocity)) return;
     r->body->setAngularVelocity(ToBullet(angularVelocity) * r->body->getAngularFactor());
     r->body->activate(true);
 }
@@ -128,7 +146,7 @@ Vector3 PhysicsBody::PointVelocity(const Vector3& worldPoint) const {
 
 void PhysicsBody::AddForce(const Vector3& force, ForceMode mode) {
     BodyRecord* r = Record("AddForce");
-    if (!r || r->kinematic) return;
+    if (!r || r->kinematic || Refused("AddForce", force)) return;
     btRigidBody& body = *r->body;
     btVector3 f = ToBullet(force);
     // Bullet's mass is mass / massScale; forces act on the plain mass
@@ -151,7 +169,7 @@ void PhysicsBody::AddForce(const Vector3& force, ForceMode mode) {
 
 void PhysicsBody::AddTorque(const Vector3& torque, ForceMode mode) {
     BodyRecord* r = Record("AddTorque");
-    if (!r || r->kinematic) return;
+    if (!r || r->kinematic || Refused("AddTorque", torque)) return;
     btRigidBody& body = *r->body;
     btVector3 t = ToBullet(torque);
     switch (mode) {
@@ -173,7 +191,8 @@ void PhysicsBody::AddTorque(const Vector3& torque, ForceMode mode) {
 
 void PhysicsBody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
     BodyRecord* r = Record("AddForceAtPosition");
-    if (!r || r->kinematic) return;
+    if (!r || r->kinematic || Refused("AddForceAtPosition", force) || Refused("AddForceAtPosition", worldPoint))
+        return;
     btRigidBody& body = *r->body;
     btVector3 rel = ToBullet(worldPoint) - body.getWorldTransform().getOrigin();
     btVector3 f = ToBullet(force) / r->massScale;

@@ -14,6 +14,9 @@ struct PhysicsWorldSettings {
     float fixedStep = 0.02f;   ///< seconds of one Step() without an argument (50 Hz)
     int solverIterations = 10; ///< 10 holds ragdolls; 20 costs about 40 % more
     float jointStopErp = 0.8f; ///< how hard joint limits and locked axes pull back (0.2 lets chains stretch)
+    /// m/s no dynamic body exceeds: faster velocities, and forces that would give them within one
+    /// step, are scaled down (an absurd blow throws a body hard instead of blowing the world up)
+    float maxLinearSpeed = 300.f;
 };
 
 /// A rigid body; it has no shape until colliders are added to it.

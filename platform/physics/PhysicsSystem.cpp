@@ -148,9 +148,14 @@ void PhysicsSystem::ReadTransforms() {
             MarkDirty(*c);
             continue;
         }
-        Rigidbody* owner = nullptr;
-        for (GameObject* o = c->GetGameObject(); o && !owner; o = o->Parent())
-            if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
+        // the common case first: the collider sits on the object of the body it is attached to
+        Rigidbody* owner = c->attachedBody_.Get();
+        if (!owner || owner->system_ != this || owner->GetGameObject() != c->GetGameObject() ||
+            c->GetGameObject()->GetComponent<Rigidbody>() != owner) {
+            owner = nullptr;
+            for (GameObject* o = c->GetGameObject(); o && !owner; o = o->Parent())
+                if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
+        }
         Transform* t = c->GetTransform();
         if (owner != c->attachedBody_.Get() || t->LossyScale() != c->lastScale_) {
             MarkDirty(*c);
@@ -178,20 +183,47 @@ void PhysicsSystem::ReadTransforms() {
 
 void PhysicsSystem::WriteTransforms() {
     // parents before children, so that writing a parent never moves a child already written
-    std::vector<std::pair<int, Rigidbody*>> order;
-    order.reserve(bodies_.size());
-    for (Rigidbody* rb : bodies_)
-        order.emplace_back(Depth(rb->GetTransform()), rb);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [depth, rb] : order) {
+    // (by depth, then in registration order; the list is kept to spare an allocation per step)
+    writeOrder_.clear();
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        writeOrder_.push_back({Depth(bodies_[i]->GetTransform()), static_cast<int>(i), bodies_[i]});
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteEntry& a, const WriteEntry& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+    });
+    // bodies of one depth never move each other's parents, so a parent's world pose is worked
+    // out once for all its bodies of that depth (a ragdoll's bodies share one parent)
+    const Transform* parentSeen = nullptr;
+    int parentDepth = -1;
+    Matrix4x4 parentMatrix(1.f), parentInverse(1.f);
+    Quaternion parentRotation(1, 0, 0, 0);
+    for (const WriteEntry& entry : writeOrder_) {
+        Rigidbody* rb = entry.body;
         PhysicsBody body = world_.Body(rb->id_);
         if (!body.IsValid()) continue;
         Transform* t = rb->GetTransform();
-        t->SetPosition(body.Position());
-        t->SetRotation(body.Rotation());
-        rb->writtenPosition_ = t->Position();
-        rb->writtenRotation_ = t->Rotation();
+        Vector3 position = body.Position();
+        Quaternion rotation = body.Rotation();
+        const Transform* parent = t->Parent();
+        if (!parent) {
+            t->SetPosition(position);
+            t->SetRotation(rotation);
+            rb->writtenPosition_ = t->Position();
+            rb->writtenRotation_ = t->Rotation();
+            continue;
+        }
+        if (parent != parentSeen || entry.depth != parentDepth) {
+            parentSeen = parent;
+            parentDepth = entry.depth;
+            parentMatrix = parent->LocalToWorldMatrix();
+            parentInverse = glm::inverse(parentMatrix);
+            parentRotation = parent->Rotation();
+        }
+        // what SetPosition/SetRotation and Position/Rotation work out, from the kept parent pose
+        Vector3 local = Vector3(parentInverse * Vector4(position, 1.f));
+        t->SetLocalPosition(local);
+        t->SetLocalRotation(glm::inverse(parentRotation) * rotation);
+        rb->writtenPosition_ = Vector3(parentMatrix * Vector4(local, 1.f));
+        rb->writtenRotation_ = glm::normalize(parentRotation * t->LocalRotation());
     }
 }
 

@@ -74,6 +74,13 @@ private:
 
     PhysicsWorld world_;
     std::vector<Rigidbody*> bodies_;
+    /// One body in the order WriteTransforms writes them.
+    struct WriteEntry {
+        int depth;
+        int index;
+        Rigidbody* body;
+    };
+    std::vector<WriteEntry> writeOrder_;
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
     std::map<int, std::function<void(float)>> preStep_;

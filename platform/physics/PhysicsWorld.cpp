@@ -7,6 +7,7 @@
 #include "platform/physics/internal/ShapeBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -76,6 +77,18 @@ Vector3 PhysicsWorld::Gravity() const {
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     state_->SetGravity(gravity);
+}
+
+float PhysicsWorld::MaxLinearSpeed() const {
+    return state_->settings.maxLinearSpeed;
+}
+
+void PhysicsWorld::SetMaxLinearSpeed(float metresPerSecond) {
+    state_->settings.maxLinearSpeed = std::isfinite(metresPerSecond) ? std::max(0.f, metresPerSecond) : 0.f;
+}
+
+int64_t PhysicsWorld::NonFiniteBodyCount() const {
+    return state_->nonFiniteBodies;
 }
 
 int PhysicsWorld::SolverIterations() const {

@@ -44,6 +44,12 @@ public:
     int64_t StepCount() const;
     Vector3 Gravity() const;
     void SetGravity(const Vector3& gravity);
+    /// m/s no dynamic body exceeds (see PhysicsWorldSettings::maxLinearSpeed).
+    float MaxLinearSpeed() const;
+    /// Sets the top speed; values ≤ 0 turn the cap off.
+    void SetMaxLinearSpeed(float metresPerSecond);
+    /// Bodies put back at rest so far after a step left them with a non-finite pose or velocity.
+    int64_t NonFiniteBodyCount() const;
     int SolverIterations() const;
     /// Sets the solver's iterations per step (at least 1).
     void SetSolverIterations(int iterations);

@@ -10,6 +10,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace platform::detail {
 
@@ -63,6 +65,7 @@ void PhysicsState::Step(float dt) {
     GateJointLimits(dt);
     world->stepSimulation(dt, 0, dt);
     ClampContinuousCompounds();
+    GuardBodies();
 
     // triggers follow their bodies to the new poses; bounds are refreshed on the next query
     for (uint32_t i = 0; i < bodies.Capacity(); ++i)
@@ -140,6 +143,8 @@ void PhysicsState::BeforeTick(float dt) {
         record->stepStartPose = body.getWorldTransform();
         record->stepStartVelocity = body.getLinearVelocity();
         record->stepStartAngularVelocity = body.getAngularVelocity();
+        // no force may give more than the top speed within the step, no velocity exceed it
+        if (!record->kinematic) LimitSpeed(body, dt);
         // drag as v / (1 + drag·dt): stable for any drag, and close to e^(-drag·t) for small steps
         if (!record->kinematic && body.isActive()) {
             if (record->linearDrag > 0)
@@ -149,6 +154,62 @@ void PhysicsState::BeforeTick(float dt) {
         }
         // kinematic targets are in place by now, so triggers detect from the step's start pose
         SyncTriggers(*record);
+    }
+}
+
+void PhysicsState::LimitSpeed(btRigidBody& body, float dt) {
+    const float top = settings.maxLinearSpeed;
+    if (!(top > 0)) return;
+    btVector3 v = body.getLinearVelocity();
+    if (v.length2() > top * top) body.setLinearVelocity(v * (top / v.length()));
+    btVector3 force = body.getTotalForce();
+    float gain = force.length() * body.getInvMass() * dt; // speed the force adds this step
+    if (gain > top) {
+        btVector3 torque = body.getTotalTorque();
+        body.clearForces();
+        body.applyCentralForce(force * (top / gain));
+        body.applyTorque(torque * (top / gain));
+    }
+}
+
+namespace {
+
+bool Finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool Finite(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+           std::isfinite(q.w());
+}
+
+} // namespace
+
+void PhysicsState::GuardBodies() {
+    const float top = settings.maxLinearSpeed;
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
+        BodyRecord* record = bodies.At(i);
+        if (!record || record->kinematic) continue;
+        btRigidBody& body = *record->body;
+        if (Finite(body.getWorldTransform()) && Finite(body.getLinearVelocity()) &&
+            Finite(body.getAngularVelocity())) {
+            btVector3 v = body.getLinearVelocity();
+            if (top > 0 && v.length2() > top * top) body.setLinearVelocity(v * (top / v.length()));
+            continue;
+        }
+        // a NaN or an infinity never reaches a transform: back to the step's start, at rest
+        btTransform start = Finite(record->stepStartPose) ? record->stepStartPose : btTransform::getIdentity();
+        body.setWorldTransform(start);
+        body.setInterpolationWorldTransform(start);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body.clearForces();
+        ++nonFiniteBodies;
+        Log::Warning("PHYSICS: body " + std::to_string(i) +
+                     " came out of the step with a non-finite pose or velocity; put back at rest");
     }
 }
 

@@ -188,6 +188,7 @@ public:
     std::array<uint32_t, 32> layerMatrix{};
     std::function<void(float)> preStep;
     int64_t stepCount = 0;
+    int64_t nonFiniteBodies = 0; // bodies put back after coming out of a step non-finite
     uint64_t nextSerial = 1;
     bool allBoundsDirty = true;
     std::vector<uint32_t> movedBodies;    // slots moved since the last refresh (when not all dirty)
@@ -217,6 +218,11 @@ private:
     static void PreTickCallback(btDynamicsWorld* world, btScalar timeStep);
     void ApplyKinematicTargets();
     void GateJointLimits(float dt);
+    /// Caps a body's velocity and the speed its pending forces would add within the step.
+    void LimitSpeed(btRigidBody& body, float dt);
+    /// After the step: bodies with a non-finite pose or velocity go back to the step's start at
+    /// rest (logged), and none moves faster than the top speed.
+    void GuardBodies();
     void ClampContinuousCompounds();
     void CollectBrokenJoints();
 };
