@@ -1,4 +1,6 @@
 #include "content/Content.h"
+#include "content/HomeScene.h"
+#include "content/ResultScenes.h"
 #include "content/UiKit.h"
 #include "core/GameDebug.h"
 #include "core/GameManager.h"
@@ -63,6 +65,10 @@ void RegisterScenes() {
         switch (id) {
         case SceneID::Main: SceneManager::RegisterScene(SceneName(id), BuildMain); break;
         case SceneID::Settings: SceneManager::RegisterScene(SceneName(id), BuildSettings); break;
+        case SceneID::Home: SceneManager::RegisterScene(SceneName(id), BuildHomeScene); break;
+        case SceneID::Result: SceneManager::RegisterScene(SceneName(id), BuildResultScene); break;
+        case SceneID::RewardSkin: SceneManager::RegisterScene(SceneName(id), BuildRewardSkinScene); break;
+        case SceneID::RewardArena: SceneManager::RegisterScene(SceneName(id), BuildRewardArenaScene); break;
         default: SceneManager::RegisterScene(SceneName(id), BuildPlaceholder); break;
         }
     }

@@ -1,0 +1,3 @@
+#include "ui/sliderMonoRoot.h"
+
+// The marker has no behaviour; this file keeps the class's pair of files.
