@@ -11,6 +11,9 @@ class World;
 /// Registers every template builder with the resources (safe to call more than once).
 void RegisterTemplates();
 
+/// Registers the level template "Arenas/<id>" of every arena and of the tutorial level.
+void RegisterArenaTemplates();
+
 /// Registers the "LoadingPanel" overlay template.
 void RegisterLoadingPanelTemplate();
 

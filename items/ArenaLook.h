@@ -1,6 +1,7 @@
 #pragma once
 // ArenaLook: how an arena (or the tutorial level) looks, for the builder of its level template:
-// the floor's shape and size, its palette (floor, rim, background and fog) and its obstacles.
+// the floor's shape and size, its palette (floor, rim, background and fog), its obstacles and
+// the fighters' starting places.
 // All looks live in one data file, "Arenas/ArenaLooks", as {"looks": [ {...}, ... ]}; colours
 // are "#RRGGBB" text.
 
@@ -13,6 +14,25 @@
 #include <vector>
 
 struct ArenaLook {
+    /// Where a fighter starts: the player's place or a bot's, with the outfit a bot wears there
+    /// the first time. Positions are on the floor plane around the arena's centre.
+    struct Spawner {
+        /// "player" or "enemy".
+        std::string type = "enemy";
+        /// Place across the floor (world x), in world units.
+        float x = 0.f;
+        /// Place along the floor (world z), in world units.
+        float z = 0.f;
+        /// Heading about the up axis, in degrees (0 looks along +z).
+        float yawDegrees = 0.f;
+        /// Outfit id (of the outfit catalogue) a bot wears here until that outfit has been played.
+        std::string skin;
+
+        /// True for the player's place.
+        bool IsPlayer() const { return type == "player"; }
+        PLATFORM_JSON_RECORD_FRIEND(Spawner, type, x, z, yawDegrees, skin)
+    };
+
     /// Resource path of the file holding every arena's look.
     static constexpr const char* LOOKS_PATH = "Arenas/ArenaLooks";
     /// The floor shapes an arena builder knows how to make.
@@ -41,6 +61,8 @@ struct ArenaLook {
     std::string fogColor = "#C0E0FF";
     /// The obstacles standing on the floor.
     std::vector<ArenaObstacle> obstacles;
+    /// The fighters' starting places: one "player" and one to three "enemy".
+    std::vector<Spawner> spawners;
 
     /// True when `name` is one of FLOOR_SHAPES.
     static bool IsKnownFloorShape(std::string_view name);
@@ -54,4 +76,4 @@ struct ArenaLook {
     static std::optional<ArenaLook> Find(std::string_view arenaId);
 };
 PLATFORM_JSON_RECORD(ArenaLook, id, displayName, floorShape, sizeUnits, rimHeightUnits, floorColor, rimColor,
-                     backgroundColor, fogColor, obstacles)
+                     backgroundColor, fogColor, obstacles, spawners)

@@ -43,6 +43,10 @@ class Level : public platform::Component {
     std::string floorShape = "square";
     /// Height of the floor's top surface above the level's origin, in world units.
     float floorHeight = 0.f;
+    /// Colour of the plain background behind the arena (the camera's clear colour).
+    platform::Color backgroundColor = platform::Color::Hex(0xc0e0ff);
+    /// Colour of the fog that fades the distance into the background.
+    platform::Color fogColor = platform::Color::Hex(0xc0e0ff);
     /// Obstacle footprints, in the level's local floor coordinates.
     std::vector<KeepOut> keepOuts;
 

@@ -8,28 +8,19 @@
 using namespace platform;
 
 namespace {
-// One lookup of the main camera per frame serves every anchor of the world; while there is no
-// camera (headless runs) the search is retried only every few frames.
-struct CameraCache {
-    World* world = nullptr;
+// One lookup of the main camera per frame serves every anchor of a world; while there is no
+// camera (headless runs) the search is retried only every few frames. Kept per world.
+struct CameraCache : WorldSystem {
     Handle<Camera> camera;
     int64_t lastSearchFrame = -1;
     bool lastSearchFound = false;
 };
-CameraCache& Cache() {
-    static CameraCache cache;
-    return cache;
-}
 } // namespace
 
 Camera* OverheadAnchor::MainCamera() {
-    CameraCache& cache = Cache();
     World* world = World::Current();
     if (!world) return nullptr;
-    if (cache.world != world) {
-        cache = {};
-        cache.world = world;
-    }
+    CameraCache& cache = world->GetSystem<CameraCache>();
     Camera* camera = cache.camera.Get();
     if (camera && camera->IsActiveAndEnabled() && camera->GetGameObject()->CompareTag("MainCamera")) return camera;
     // a camera that went away is looked for again at once; a search that found none waits
