@@ -4,6 +4,8 @@
 #include "fighters/CustomCharacter.h"
 #include "platform/input/Input.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -12,16 +14,25 @@ Vector3 Flat(const Vector3& v) { return {v.x, 0.f, v.z}; }
 
 } // namespace
 
-CharacterBase* Autopilot::ChooseTarget(const CharacterBase& self) const {
+CharacterBase* Autopilot::ChooseTarget(const CharacterBase& self) {
     CustomCharacter* body = self.Character();
     if (!body) return nullptr;
+    // Every fighter of the match is a sibling under the level, as the match controller places
+    // them; the list is gathered once and again only when one of them is gone.
+    bool stale = opponents_.empty() ||
+                 std::any_of(opponents_.begin(), opponents_.end(), [](const auto& h) { return !h; });
+    if (stale) {
+        opponents_.clear();
+        Transform* level = self.GetTransform()->Parent();
+        if (!level) return nullptr;
+        for (CharacterBase* other : level->GetGameObject()->GetComponentsInChildren<CharacterBase>())
+            if (other != &self) opponents_.emplace_back(other);
+    }
     CharacterBase* best = nullptr;
     float bestDistance = 0.f;
-    // Every fighter of the match is a sibling under the level, as the match controller places them.
-    Transform* level = self.GetTransform()->Parent();
-    if (!level) return nullptr;
-    for (CharacterBase* other : level->GetGameObject()->GetComponentsInChildren<CharacterBase>()) {
-        if (other == &self || other->Death() || !other->Character()) continue;
+    for (const auto& handle : opponents_) {
+        CharacterBase* other = handle.Get();
+        if (!other || other->Death() || !other->Character()) continue;
         float distance = Vec::Magnitude(Flat(other->Character()->Position() - body->Position()));
         if (!best || distance < bestDistance) {
             best = other;

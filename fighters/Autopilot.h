@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 
 #include <string>
+#include <vector>
 
 class CharacterBase;
 
@@ -33,11 +34,12 @@ class Autopilot : public platform::Component {
     void OnDisable() override;
 
 private:
-    CharacterBase* ChooseTarget(const CharacterBase& self) const;
+    CharacterBase* ChooseTarget(const CharacterBase& self);
     void Send(const platform::Vector2& stick, bool attack);
 
     platform::Vector2 stick_{0.f};
     platform::Handle<CharacterBase> target_;
+    std::vector<platform::Handle<CharacterBase>> opponents_;
     float sinceTap_ = 0.f;
     bool attackDown_ = false;
 };
