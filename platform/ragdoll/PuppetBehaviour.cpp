@@ -29,6 +29,11 @@ void PuppetBehaviour::Hit(int muscleIndex, float unpinAmount, const Vector3& for
     }
     Muscle& hit = ragdoll->Muscles()[muscleIndex];
     if (hit.removed) return;
+    auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(force) || !finite(position) || !std::isfinite(unpinAmount)) {
+        Log::Warning("RAGDOLL: hit on muscle " + std::to_string(muscleIndex) + " with a non-finite value; ignored");
+        return;
+    }
     if (state_ != PuppetState::Unpinned && unpinAmount > 0) {
         // unpin the struck muscle fully by the amount, its neighbours by the falloff per joint
         float resistance = std::max(settings_.collisionResistance, 1e-3f);
@@ -50,8 +55,20 @@ void PuppetBehaviour::Hit(int muscleIndex, float unpinAmount, const Vector3& for
                 Mathf::Clamp01(props.muscleWeight - 0.5f * loss); // joints soften half as much
         }
     }
-    if (Rigidbody* body = hit.rigidbody.Get()) body->AddForceAtPosition(force, position, ForceMode::Force);
-    onMuscleHit.Invoke(muscleIndex, unpinAmount, force, position);
+    Vector3 push = force;
+    if (Rigidbody* body = hit.rigidbody.Get()) {
+        // an absurd blow throws the body hard, not out of the world: cap the speed it gives
+        float dt = Time::FixedDeltaTime() > 0 ? Time::FixedDeltaTime() : 0.02f;
+        float gain = glm::length(force) * dt / std::max(body->Mass(), 1e-3f);
+        if (gain > settings_.maxHitSpeedChange && settings_.maxHitSpeedChange > 0) {
+            push = force * (settings_.maxHitSpeedChange / gain);
+            Log::Warning("RAGDOLL: a hit of " + std::to_string(glm::length(force)) + " N on muscle " +
+                         std::to_string(muscleIndex) + " is scaled down to " + std::to_string(glm::length(push)) +
+                         " N");
+        }
+        body->AddForceAtPosition(push, position, ForceMode::Force);
+    }
+    onMuscleHit.Invoke(muscleIndex, unpinAmount, push, position);
 }
 
 void PuppetBehaviour::Hit(HumanoidBone bone, float unpinAmount, const Vector3& force,
@@ -88,6 +105,7 @@ void PuppetBehaviour::SetAllWeights(RagdollController& ragdoll, float pin, float
 void PuppetBehaviour::LoseBalance() {
     state_ = PuppetState::Unpinned;
     stillSeconds_ = 0.f;
+    limpSeconds_ = 0.f;
     if (RagdollController* ragdoll = Ragdoll()) {
         SetAllWeights(*ragdoll, 0.f, IsDead() ? 0.f : settings_.limpMuscleWeight);
         if (settings_.internalCollisionsWhenUnpinned) ragdoll->SetInternalCollisions(true);
@@ -153,7 +171,16 @@ void PuppetBehaviour::FixedUpdate() {
             stillSeconds_ += dt;
         else
             stillSeconds_ = 0.f;
-        if (stillSeconds_ >= settings_.getUpDelaySeconds) StartGetUp(*ragdoll);
+        limpSeconds_ += dt;
+        if (stillSeconds_ >= settings_.getUpDelaySeconds) {
+            StartGetUp(*ragdoll);
+        } else if (settings_.stuckSeconds > 0 && limpSeconds_ >= settings_.stuckSeconds) {
+            // wedged or jittering, it never lies still: get up from where it is all the same
+            Log::Warning("RAGDOLL: limp for " + std::to_string(limpSeconds_) +
+                         " s without lying still; getting up anyway");
+            onStuck.Invoke();
+            StartGetUp(*ragdoll);
+        }
         break;
     case PuppetState::GetUp: {
         getUpSeconds_ += dt;

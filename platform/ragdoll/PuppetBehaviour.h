@@ -40,7 +40,9 @@ class PuppetBehaviour : public Component {
 
     /// Hits a muscle: lowers its pin weight by unpinAmount / resistance (its neighbours by a
     /// falloff per joint of distance, the spine's below a head or trunk hit) and pushes it with a
-    /// force (N) over the next step at a world position. A bad index is logged and ignored; a dead
+    /// force (N) over the next step at a world position. A bad index, or a non-finite force or
+    /// position, is logged and ignored; a force that would change the body's speed by more than
+    /// the settings' maxHitSpeedChange within the step is scaled down to it (logged). A dead
     /// puppet is still pushed.
     void Hit(int muscleIndex, float unpinAmount, const Vector3& force, const Vector3& position);
     /// The same, aimed at a bone's muscle (logged and ignored when it has none).
@@ -60,6 +62,11 @@ class PuppetBehaviour : public Component {
     RagdollEvent<> onGetUpProne;
     /// Fires when it starts getting up lying on its back.
     RagdollEvent<> onGetUpSupine;
+    /// Fires when it has been limp for the stuck time without ever lying still (wedged or
+    /// jittering) and gets up anyway.
+    RagdollEvent<> onStuck;
+    /// Seconds limp since the fall, still or not.
+    float LimpSeconds() const { return limpSeconds_; }
     /// Fires for every hit: muscle index, unpin amount, force, position.
     RagdollEvent<int, float, Vector3, Vector3> onMuscleHit;
     /// Fires for every collision of a muscle with anything but its own puppet.
@@ -79,6 +86,7 @@ private:
     bool dead_ = false;
     float stillSeconds_ = 0.f;
     float getUpSeconds_ = 0.f;
+    float limpSeconds_ = 0.f;
 };
 
 } // namespace platform

@@ -112,6 +112,14 @@ JointAxisLimits AxisLimits(float low, float high) {
 }
 
 /// The rotation taking a to b by the shortest way, as an axis times its angle in radians.
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 Vector3 RotationVector(const Quaternion& from, const Quaternion& to) {
     Quaternion delta = glm::normalize(to * glm::inverse(from));
     if (delta.w < 0) delta = -delta;
@@ -492,6 +500,40 @@ void RagdollController::OnDisable() {
     listenerId_ = 0;
 }
 
+bool RagdollController::RecoverFromFloor(const std::vector<Vector3>& targets) {
+    Transform* root = targetRoot_.Get();
+    int hipsIndex = GetMuscleIndex(HumanoidBone::Hips);
+    Rigidbody* hips = hipsIndex >= 0 && !muscles_[hipsIndex].removed ? muscles_[hipsIndex].rigidbody.Get() : nullptr;
+    if (!root || !hips || !(settings_.recoverDepth > 0)) return false;
+    float ground = root->Position().y;
+    Vector3 hipsAt = hips->Position();
+    if (!(hipsAt.y < ground - settings_.recoverDepth)) return false;
+    // pinned, the hips go back to their animated place; limp, the lowest body to the ground
+    bool pinned = state_ == RagdollState::Alive && settings_.pinWeight * muscles_[hipsIndex].props.pinWeight > 0 &&
+                  Finite(targets[hipsIndex]);
+    Vector3 offset(0);
+    if (pinned) {
+        offset = targets[hipsIndex] - hipsAt;
+    } else {
+        float lowest = hipsAt.y;
+        for (const Muscle& m : muscles_)
+            if (!m.removed && m.connected && m.rigidbody) lowest = std::min(lowest, m.rigidbody->Position().y);
+        offset.y = ground + 0.15f - lowest;
+    }
+    for (Muscle& m : muscles_) {
+        Rigidbody* body = m.rigidbody.Get();
+        if (m.removed || !m.connected || !body) continue;
+        body->SetPosition(body->Position() + offset);
+        body->SetVelocity(Vector3(0));
+        body->SetAngularVelocity(Vector3(0));
+    }
+    ++recoveries_;
+    Log::Warning("RAGDOLL: the hips sank " + std::to_string(ground - hipsAt.y) +
+                 " m below the animated ground; the body is put back on it");
+    onRecovered.Invoke();
+    return true;
+}
+
 void RagdollController::PreStep(float dt) {
     if (muscles_.empty() || dt <= 0) return;
     bool alive = state_ == RagdollState::Alive;
@@ -510,16 +552,35 @@ void RagdollController::PreStep(float dt) {
     boneKeys_.clear();
     boneMatrices_.clear();
     boneRotations_.clear();
+    badTarget_.resize(muscles_.size(), false);
     for (int i = 0; i < MuscleCount(); ++i) {
         CachedAnimatedPose(muscles_[i], positions[i], rotations[i]);
         ApplyBlend(i, positions[i], rotations[i]);
+        bool finite = Finite(positions[i]) && Finite(rotations[i]);
+        if (!finite && !badTarget_[i])
+            Log::Warning("RAGDOLL: muscle " + std::to_string(i) +
+                         " has a non-finite animated target; it is neither pinned nor driven until it has one");
+        badTarget_[i] = !finite;
     }
+    if (RecoverFromFloor(positions)) haveLastTargets_ = false;
 
     for (int i = 0; i < MuscleCount(); ++i) {
         Muscle& muscle = muscles_[i];
         Rigidbody* body = muscle.rigidbody.Get();
         if (muscle.removed || !body) continue;
-        Vector3 targetVelocity = haveLastTargets_ ? (positions[i] - lastTargets_[i]) / dt : Vector3(0);
+        if (badTarget_[i] || (muscle.parentIndex >= 0 && badTarget_[muscle.parentIndex])) {
+            // no pin and a slack drive: nothing non-finite reaches the body
+            Joint* joint = muscle.joint.Get();
+            if (joint && appliedTorque_[i] != 0.f) {
+                JointDrive drive = joint->Drive();
+                drive.enabled = false;
+                drive.maxTorque = 0.f;
+                joint->SetDrive(drive);
+                appliedTorque_[i] = 0.f;
+            }
+            continue;
+        }
+        Vector3 targetVelocity = haveLastTargets_ && !badTarget_[i] ? (positions[i] - lastTargets_[i]) / dt : Vector3(0);
         lastTargets_[i] = positions[i];
 
         // pin: a critically damped spring toward the animated position, on the velocity error

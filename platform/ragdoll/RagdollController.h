@@ -94,6 +94,11 @@ class RagdollController : public Component {
     /// 1 when the targets are the animation's, below 1 while a blend runs.
     float TargetBlend() const { return blendSeconds_ > 0 ? Mathf::Clamp01(blendTime_ / blendSeconds_) : 1.f; }
 
+    /// Times the body was put back after falling through the floor.
+    int RecoveryCount() const { return recoveries_; }
+
+    /// Fires when the body fell through the floor and was put back on it.
+    RagdollEvent<> onRecovered;
     /// Fires with a muscle's index when it is disconnected.
     RagdollEvent<int> onMuscleDisconnected;
     /// Fires with a muscle's index just before it is removed.
@@ -115,6 +120,8 @@ private:
     void ApplyBlend(int index, Vector3& position, Quaternion& rotation) const;
     /// Indices of a muscle and all its descendants, the muscle first.
     std::vector<int> Subtree(int index) const;
+    /// Puts the body back on the floor when its hips sank below the animated root; true if it did.
+    bool RecoverFromFloor(const std::vector<Vector3>& targets);
     /// Whether two muscles may collide at all (not jointed, not siblings).
     bool MayCollide(int a, int b) const;
 
@@ -141,6 +148,9 @@ private:
     std::vector<Quaternion> boneRotations_;
     // drive strength last handed to each joint (a change rebuilds nothing, but is not free)
     std::vector<float> appliedTorque_;
+    int recoveries_ = 0;
+    // muscles whose animated target was not finite (logged once each until it is again)
+    std::vector<bool> badTarget_;
     // configured motion of each joint's axes, for SetAngularLimits
     std::vector<std::array<JointMotion, 3>> motions_;
 };

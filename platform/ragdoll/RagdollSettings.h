@@ -26,6 +26,9 @@ struct RagdollSettings {
     float angularDrag = 2.f;          ///< per second, on every body
     float friction = 0.8f;            ///< of every muscle collider
     bool continuousLimbs = true; ///< sweeps arms, hands, legs and feet so they do not sink into the floor
+    /// Metres the hips may sink below the animated root (the ground the animation stands on)
+    /// before the body counts as fallen through the floor and is put back on it.
+    float recoverDepth = 1.f;
 };
 
 /// When the puppet behaviour falls, how it takes hits and when it gets up.
@@ -43,6 +46,8 @@ struct PuppetSettings {
     float getUpTimeoutSeconds = 1.5f; ///< after the blend, time to come within reach before falling again
     bool moveTargetOnGetUp = true;    ///< moves the animated root under the hips before getting up
     bool internalCollisionsWhenUnpinned = true; ///< limbs collide with each other while limp
+    float maxHitSpeedChange = 30.f; ///< m/s a hit may give the struck body in one step; harder hits are scaled down
+    float stuckSeconds = 6.f; ///< limp this long without ever lying still (wedged, jittering): gets up anyway
 };
 
 } // namespace platform
