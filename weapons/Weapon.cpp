@@ -1,11 +1,28 @@
 #include "weapons/Weapon.h"
 
+#include "core/LayerMaskExtensions.h"
 #include "fighters/CharacterBase.h"
 #include "platform/physics/Physics.h"
 #include "platform/ragdoll/Muscle.h"
 #include "weapons/WeaponHolder.h"
 
 using namespace platform;
+
+void Weapon::Awake() {
+    weaponColliders_.clear();
+    for (Collider* c : GetGameObject()->GetComponentsInChildren<Collider>(true)) weaponColliders_.emplace_back(c);
+}
+
+void Weapon::OnPickUpTrigger(Collider& collider) {
+    if ((dropped_ && Time::RealtimeSinceStartup() - dropTime_ < PICK_UP_DELAY) || holder_) return;
+    GameObject* other = collider.GetGameObject();
+    if (!other || !LayerMaskExtensions::Contains(characterLayers, other->Layer())) return;
+    CharacterBase* fighter = other->GetComponentInParent<CharacterBase>();
+    if (!fighter) return;
+    holder_ = fighter;
+    if (fighter->Standing() && !fighter->Holding()) fighter->PickUp(*this);
+    else holder_ = nullptr;
+}
 
 bool Weapon::Attack(CharacterBase&) { return true; }
 
@@ -23,10 +40,12 @@ void Weapon::OnPickUp(CharacterBase& holder) {
         GetTransform()->SetLocalPosition(Vector3(0.f));
         GetTransform()->SetLocalRotation(Quat::Identity());
     }
+    if (weaponColliders_.empty()) Awake(); // parts added after the weapon woke
     // It must not knock against the hand that holds it.
     if (Muscle* muscle = holder.RightHandMuscle())
-        for (Collider* own : go->GetComponentsInChildren<Collider>(true)) {
-            if (own->IsTrigger()) continue;
+        for (const Handle<Collider>& weaponCollider : weaponColliders_) {
+            Collider* own = weaponCollider.Get();
+            if (!own || own->IsTrigger()) continue;
             for (const Handle<Collider>& hand : muscle->colliders)
                 if (Collider* c = hand.Get()) Physics::IgnoreCollision(own, c, true);
         }
@@ -35,6 +54,7 @@ void Weapon::OnPickUp(CharacterBase& holder) {
 void Weapon::OnDrop(CharacterBase&) {
     holder_ = nullptr;
     dropTime_ = Time::RealtimeSinceStartup();
+    dropped_ = true;
     GameObject* go = GetGameObject();
     if (!go) return;
     // A fresh body with default settings: it falls and tumbles.

@@ -6,8 +6,12 @@
 #include "platform/engine/Engine.h"
 #include "weapons/WeaponType.h"
 
+#include <cstdint>
+#include <vector>
+
 class CharacterBase;
 namespace platform {
+class Collider;
 struct MuscleCollision;
 }
 
@@ -24,9 +28,22 @@ class Weapon : public platform::Component {
     float attackPulse = 0.8f;            ///< seconds between attack checks while held
     float minDamage = 0.05f;             ///< least damage of one hit
     float maxDamage = 0.1f;              ///< most damage of one hit
+    uint32_t characterLayers = 1u << 8;  ///< layers whose colliders may pick it up (the walking bodies')
+
+    /// Seconds after a drop during which nobody can pick the weapon up again (real time).
+    static constexpr float PICK_UP_DELAY = 3.f;
+
+    /// Every collider of the weapon's hierarchy, collected when the weapon wakes.
+    const std::vector<platform::Handle<platform::Collider>>& WeaponColliders() const { return weaponColliders_; }
 
     /// The fighter holding it, or null.
     CharacterBase* Holder() const { return holder_.Get(); }
+
+    /// A collider entered the weapon's pick-up zone: a standing, empty-handed fighter on one of
+    /// characterLayers takes it, unless it was dropped less than PICK_UP_DELAY real seconds ago.
+    void OnPickUpTrigger(platform::Collider& collider);
+    /// Collects the weapon's colliders.
+    void Awake() override;
 
     /// Starts an attack by the holder; true when the attack animation should play.
     virtual bool Attack(CharacterBase& holder);
@@ -44,4 +61,6 @@ class Weapon : public platform::Component {
 protected:
     platform::Handle<CharacterBase> holder_;
     float dropTime_ = 0.f;
+    bool dropped_ = false; // a weapon never dropped has no pick-up delay
+    std::vector<platform::Handle<platform::Collider>> weaponColliders_;
 };

@@ -387,3 +387,61 @@ TEST_F(FighterCombat, BalanceLostSilencesTheAttackLayer) {
 }
 
 } // namespace
+
+namespace {
+
+class WeaponPickUp : public FighterWorld {};
+
+TEST_F(WeaponPickUp, AStandingEmptyHandedFighterOnTheRightLayerTakesIt) {
+    TestFighter f = Add("Bot", {0, 0, 0});
+    TestFighter g = Add("Other", {3, 0, 0});
+    InitAll();
+    Step(5, DT);
+    Collider* body = f.body->GetComponent<CapsuleCollider>();
+    Collider* otherBody = g.body->GetComponent<CapsuleCollider>();
+
+    struct Case {
+        const char* name;
+        int layer;
+        bool taken;
+    };
+    Weapon* w = AddWeapon(WeaponType::Melee);
+    for (const Case& c : {Case{"an arena prop's layer", 12, false}, Case{"the body layer", CHARACTER_LAYER, true}}) {
+        SCOPED_TRACE(c.name);
+        f.body->GetGameObject()->SetLayer(c.layer);
+        w->OnPickUpTrigger(*body);
+        EXPECT_EQ(f.fighter->GetWeapon() == w, c.taken);
+        EXPECT_EQ(w->Holder() == f.fighter, c.taken);
+    }
+    // a holder walks through a second weapon: nothing happens
+    Weapon* second = AddWeapon(WeaponType::Shooting);
+    second->OnPickUpTrigger(*body);
+    EXPECT_EQ(second->Holder(), nullptr);
+    EXPECT_EQ(f.fighter->GetWeapon(), w);
+    // a dropped weapon waits three real seconds, whoever comes
+    f.fighter->Drop();
+    w->OnPickUpTrigger(*otherBody);
+    EXPECT_EQ(w->Holder(), nullptr);
+    clock->Advance(2.9);
+    Step(1, DT);
+    w->OnPickUpTrigger(*otherBody);
+    EXPECT_EQ(w->Holder(), nullptr);
+    clock->Advance(0.2);
+    Step(1, DT);
+    w->OnPickUpTrigger(*otherBody);
+    EXPECT_EQ(w->Holder(), g.fighter);
+}
+
+TEST_F(WeaponPickUp, AFighterLyingDownLeavesItThere) {
+    TestFighter f = Add("Bot", {0, 0, 0});
+    InitAll();
+    Step(5, DT);
+    f.puppet->Unpin();
+    Weapon* w = AddWeapon(WeaponType::Melee);
+    w->OnPickUpTrigger(*f.body->GetComponent<CapsuleCollider>());
+    EXPECT_EQ(w->Holder(), nullptr);
+    EXPECT_FALSE(f.fighter->Holding());
+    EXPECT_EQ(w->WeaponColliders().size(), 1u);
+}
+
+} // namespace
