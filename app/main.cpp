@@ -1,6 +1,7 @@
 // The knockabout executable: parses the command line and runs what it asks for.
 
 #include "Version.h"
+#include "app/CapturePreviews.h"
 #include "app/DataDir.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     auto* conversionOption = app.add_option("--conversion-url", conversionUrl,
                                             "Base address of conversion reports (empty turns them off)");
     PrefsCommand prefs(app);
+    CapturePreviews capturePreviews(app);
 
     try {
         app.parse(argc, argv);
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     }
 
     if (prefs.Chosen()) return prefs.Run(ResolveDataDir(dataDir), std::cout, std::cerr);
+    if (capturePreviews.Chosen()) return capturePreviews.Run(std::cout, std::cerr);
 
     if (!size.empty()) {
         std::smatch m;
