@@ -445,3 +445,42 @@ TEST_F(WeaponPickUp, AFighterLyingDownLeavesItThere) {
 }
 
 } // namespace
+
+namespace {
+
+/// Counts the contacts a weapon is told about.
+class ContactWeapon : public Weapon {
+    PLATFORM_COMPONENT(ContactWeapon)
+    int contacts = 0;
+    CharacterBase* struck = nullptr;
+    void OnMeleeContact(CharacterBase& fighter, const MuscleCollision&) override {
+        ++contacts;
+        struck = &fighter;
+    }
+};
+
+class MeleeRelay : public FighterWorld {};
+
+TEST_F(MeleeRelay, MuscleContactsWithATaggedWeaponReachTheWeapon) {
+    TestFighter f = Add("Bot", {0, 0, 0});
+    f.fighter->Init();
+    GameObject* go = GameObject::Create("Club");
+    auto* club = go->AddComponent<ContactWeapon>();
+    Collision contact;
+    contact.gameObject = go;
+    MuscleCollision collision;
+    collision.muscleIndex = 0;
+    collision.collision = &contact;
+
+    f.fighter->OnMuscleCollision(collision); // not tagged: ignored
+    EXPECT_EQ(club->contacts, 0);
+    go->SetTag(Weapon::TAG);
+    f.puppet->onMuscleCollision.Invoke(collision); // through the puppet's broadcast
+    EXPECT_EQ(club->contacts, 1);
+    EXPECT_EQ(club->struck, f.fighter);
+    MuscleCollision empty;
+    f.fighter->OnMuscleCollision(empty); // no collision record: ignored
+    EXPECT_EQ(club->contacts, 1);
+}
+
+} // namespace
