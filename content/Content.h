@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 class World;
@@ -16,6 +17,17 @@ void RegisterArenaTemplates();
 
 /// Registers the "LoadingPanel" overlay template.
 void RegisterLoadingPanelTemplate();
+
+/// Registers the one-shot effects: "Effects/HitFX", "Effects/Dust" and "Effects/WinFX".
+void RegisterEffectTemplates();
+
+/// The outfit ids of the outfit catalogue's definition (empty, and logged, when it is missing).
+std::vector<std::string> FighterOutfitIds();
+/// Registers a fighter template "Outfits/<id>" for every outfit of the catalogue.
+void RegisterFighterTemplates();
+
+/// Registers the "Gameplay" scene: the match, its camera rig and its controls.
+void RegisterGameplayScene();
 
 /// Registers a scene for every screen.
 void RegisterScenes();

@@ -75,4 +75,9 @@ std::unique_ptr<GameObject> BuildLoadingPanel() {
 
 void RegisterLoadingPanelTemplate() { Resources::RegisterTemplate("LoadingPanel", BuildLoadingPanel); }
 
-void RegisterTemplates() { RegisterLoadingPanelTemplate(); }
+void RegisterTemplates() {
+    RegisterLoadingPanelTemplate();
+    RegisterEffectTemplates();
+    RegisterFighterTemplates();
+    RegisterArenaTemplates();
+}

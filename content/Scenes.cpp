@@ -69,6 +69,7 @@ void RegisterScenes() {
         case SceneID::Result: SceneManager::RegisterScene(SceneName(id), BuildResultScene); break;
         case SceneID::RewardSkin: SceneManager::RegisterScene(SceneName(id), BuildRewardSkinScene); break;
         case SceneID::RewardArena: SceneManager::RegisterScene(SceneName(id), BuildRewardArenaScene); break;
+        case SceneID::Gameplay: RegisterGameplayScene(); break;
         default: SceneManager::RegisterScene(SceneName(id), BuildPlaceholder); break;
         }
     }

@@ -1,0 +1,32 @@
+#pragma once
+// GameplayScene: the glue of the gameplay screen. Once the match controller has placed the
+// fighters, it makes the player's joystick camera-relative, wires the start and home controls,
+// and, when the game runs itself (autoplay), starts the match after a second with the autopilot
+// on the player's fighter.
+
+#include "platform/engine/Engine.h"
+
+namespace platform {
+class Button;
+}
+
+class GameplayScene : public platform::Component {
+    PLATFORM_COMPONENT(GameplayScene)
+
+    /// Every match starts itself and the autopilot plays the player's fighter (set by --autoplay).
+    static inline bool autoplay = false;
+    /// Seconds after the screen appears until a self-playing match starts.
+    static constexpr float AUTOPLAY_START_DELAY = 1.f;
+
+    platform::Handle<platform::Button> startButton; ///< starts the match, then hides
+    platform::Handle<platform::Button> homeButton;  ///< leaves for the home screen
+    platform::Handle<platform::Transform> cameraTransform; ///< the camera the joystick is turned by
+    platform::Handle<platform::GameObject> matchControls; ///< joystick and attack button, shown once playing
+
+    /// Starts the match (the controller's Play), hides the start control, shows the match controls.
+    void StartMatch();
+    /// Leaves for the home screen through the controller.
+    void OpenHome();
+
+    void Start() override;
+};
