@@ -236,7 +236,7 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vector3& center, float
                                                     bool includeTriggers) const {
     std::vector<ColliderId> out;
     if (!(radius > 0)) return out;
-    state_->EnsureBounds();
+    state_->EnsureBounds(layerMask);
     // a temporary sphere probed against the world: cheap, and no upkeep between queries
     btSphereShape sphere(radius);
     btCollisionObject probe;
@@ -266,7 +266,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3
     btVector3 from, to;
     Vector3 unit;
     if (!RayEnds("Raycast", origin, direction, maxDistance, from, to, unit)) return std::nullopt;
-    state_->EnsureBounds();
+    state_->EnsureBounds(filter.layerMask);
     QueryGate gate(*state_, filter);
     detail::ClosestRayCallback callback(gate, from, to);
     state_->world->rayTest(from, to, callback);
@@ -287,7 +287,7 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
     btVector3 from, to;
     Vector3 unit;
     if (!RayEnds("RaycastAll", origin, direction, maxDistance, from, to, unit)) return out;
-    state_->EnsureBounds();
+    state_->EnsureBounds(filter.layerMask);
     QueryGate gate(*state_, filter);
     detail::AllRaysCallback callback(gate, from, to);
     state_->world->rayTest(from, to, callback);
@@ -344,7 +344,7 @@ std::optional<SweepHit> PhysicsWorld::ConvexSweep(const ColliderShape& shape, co
                                                   const QueryFilter& filter) const {
     float length = glm::length(to - from);
     if (!(length > 0)) return std::nullopt;
-    state_->EnsureBounds();
+    state_->EnsureBounds(filter.layerMask);
     std::unique_ptr<btCollisionShape> built = detail::ShapeBuilder::Build(shape);
     auto* convex = static_cast<btConvexShape*>(built.get());
     QueryGate gate(*state_, filter);

@@ -255,10 +255,23 @@ void PhysicsState::SetGravity(const Vector3& gravity) {
         if (BodyRecord* body = bodies.At(i)) ApplyMotionType(*body);
 }
 
-void PhysicsState::EnsureBounds() {
-    if (allBoundsDirty) {
+void PhysicsState::EnsureBounds(uint32_t layerMask) {
+    // layers left stale by the last step: refreshed only when a query looks at them (walking
+    // bodies that sweep against the level need not refresh every ragdoll limb)
+    uint32_t need = staleLayers & layerMask;
+    if (need == ALL_LAYERS) {
         world->updateAabbs();
-    } else if (!movedBodies.empty() || !movedColliders.empty()) {
+    } else if (need != 0) {
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* object = objects[i];
+            if ((Describe(*object).layers & need) == 0) continue;
+            if (object->getBroadphaseHandle() && (world->getForceUpdateAllAabbs() || object->isActive()))
+                world->updateSingleAabb(object);
+        }
+    }
+    staleLayers &= ~layerMask;
+    if (!movedBodies.empty() || !movedColliders.empty()) {
         // the same per-object refresh as Bullet's full pass, in the world's object order, but
         // only for the objects that moved: the others' bounds would come out unchanged
         boundsScratch.clear();
@@ -285,19 +298,18 @@ void PhysicsState::EnsureBounds() {
             if (object->getBroadphaseHandle() && (world->getForceUpdateAllAabbs() || object->isActive()))
                 world->updateSingleAabb(object);
     }
-    allBoundsDirty = false;
     movedBodies.clear();
     movedColliders.clear();
 }
 
 void PhysicsState::MarkAllBoundsDirty() {
-    allBoundsDirty = true;
+    staleLayers = ALL_LAYERS;
     movedBodies.clear();
     movedColliders.clear();
 }
 
 void PhysicsState::MarkBodyMoved(uint32_t slot) {
-    if (allBoundsDirty) return;
+    if (staleLayers == ALL_LAYERS) return;
     if (!movedBodies.empty() && movedBodies.back() == slot) return;
     movedBodies.push_back(slot);
     // many moves between queries: one full pass is as cheap and the lists stay small
@@ -305,7 +317,7 @@ void PhysicsState::MarkBodyMoved(uint32_t slot) {
 }
 
 void PhysicsState::MarkColliderMoved(uint32_t slot) {
-    if (allBoundsDirty) return;
+    if (staleLayers == ALL_LAYERS) return;
     if (!movedColliders.empty() && movedColliders.back() == slot) return;
     movedColliders.push_back(slot);
     if (movedBodies.size() + movedColliders.size() > 64) MarkAllBoundsDirty();

@@ -158,8 +158,8 @@ public:
     void RemoveConstraint(JointRecord& joint);
     /// Reads a joint's limited axes from its settings after its limits were (re)applied.
     void RefreshJointLimits(JointRecord& joint);
-    /// Brings broadphase bounds up to date before a query.
-    void EnsureBounds();
+    /// Brings broadphase bounds up to date before a query that looks at the given layers.
+    void EnsureBounds(uint32_t layerMask = ALL_LAYERS);
     /// Every object's bounds need refreshing before the next query (after a step, or objects
     /// coming and going).
     void MarkAllBoundsDirty();
@@ -190,7 +190,7 @@ public:
     int64_t stepCount = 0;
     int64_t nonFiniteBodies = 0; // bodies put back after coming out of a step non-finite
     uint64_t nextSerial = 1;
-    bool allBoundsDirty = true;
+    uint32_t staleLayers = ALL_LAYERS; // layers whose objects all need their bounds refreshed
     std::vector<uint32_t> movedBodies;    // slots moved since the last refresh (when not all dirty)
     std::vector<uint32_t> movedColliders; // slots of own objects moved since the last refresh
     std::vector<btCollisionObject*> boundsScratch;

@@ -63,6 +63,31 @@ TEST(PhysicsQueries, OverlapSphereSeesBodiesWhereTheStepLeftThem) {
     EXPECT_TRUE(world.OverlapSphere({4, 0, 0}, 0.1f).empty());
 }
 
+// A query refreshes the bounds of the layers it looks at only; the other layers' bodies are
+// still found where the step left them by the queries that look at them later.
+TEST(PhysicsQueries, QueriesOnOneLayerLeaveNoOtherLayerStale) {
+    PhysicsWorld world;
+    world.SetGravity({0, 0, 0});
+    BodyId a = AddBody(world, {0, 0, 0}, ColliderShape::Sphere(0.2f), 1.f, 1);
+    BodyId b = AddBody(world, {0, 0, 3}, ColliderShape::Sphere(0.2f), 1.f, 2);
+    world.Body(a).SetAllowSleep(false);
+    world.Body(b).SetAllowSleep(false);
+    world.Body(a).SetVelocity({50, 0, 0}); // one metre per step
+    world.Body(b).SetVelocity({50, 0, 0});
+    for (int i = 1; i <= 4; ++i) {
+        world.Step(DT);
+        float x = static_cast<float>(i);
+        // layer 1 first, then layer 2, then both: each finds its body at the new place
+        EXPECT_EQ(world.OverlapSphere({x, 0, 0}, 0.1f, 1u << 1), world.Body(a).Colliders()) << "step " << i;
+        EXPECT_EQ(world.OverlapSphere({x, 0, 3}, 0.1f, 1u << 2), world.Body(b).Colliders()) << "step " << i;
+        QueryFilter both;
+        both.layerMask = (1u << 1) | (1u << 2);
+        auto hit = world.Raycast({x, 5, 3}, {0, -1, 0}, 10.f, both);
+        ASSERT_TRUE(hit.has_value()) << "step " << i;
+        EXPECT_EQ(hit->body, b);
+    }
+}
+
 TEST(PhysicsQueries, RaycastHitsTheNearestColliderThatCounts) {
     PhysicsWorld world;
     ColliderId farthest = AddStatic(world, {6, 0, 0}, ColliderShape::Box(Vector3(0.5f)), 0);
