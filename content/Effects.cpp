@@ -78,15 +78,15 @@ std::unique_ptr<GameObject> BuildDust() {
     auto* renderer = puff->AddComponent<MeshRenderer>();
     renderer->SetMesh(PrimitiveMesh::Sphere());
     Material cloud = Material::Lit(Color::Hex(0xf1e6d2));
-    cloud.alpha = 0.6f;
+    cloud.alpha = 0.4f;
     renderer->SetMaterial(cloud);
     renderer->SetCastShadows(false);
     auto* life = root->AddComponent<EffectLifetime>();
     life->lifetime = 0.8f;
     life->fade = renderer;
-    life->fadeSeconds = 0.35f;
-    life->startScale = 0.3f;
-    life->endScale = 1.2f;
+    life->fadeSeconds = 0.3f;
+    life->startScale = 0.25f;
+    life->endScale = 0.7f;
     return root;
 }
 

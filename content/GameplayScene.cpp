@@ -140,7 +140,7 @@ void BuildGameplay(platform::Scene&) {
     CameraRigSettings rigSettings;
     rigSettings.pitchDegrees = 55.f;
     rigSettings.fieldOfViewDegrees = 45.f;
-    rigSettings.frameFraction = 0.9f;
+    rigSettings.frameFraction = 0.8f;
     rigSettings.minDistance = 7.5f;
     auto* rig = cameraObject->AddComponent<CameraRig>(rigSettings);
     rig->SetFollow(targetGroup);

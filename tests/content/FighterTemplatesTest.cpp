@@ -21,7 +21,11 @@
 #include "tests/support/WorldTest.h"
 #include "weapons/WeaponHolder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace platform;
 
@@ -199,6 +203,53 @@ TEST_F(FighterTemplate, FallingRaisesADustPuffThatClears) {
     EXPECT_LT(dust->GetTransform()->Position().y, 0.3f);
     RunFor(1.5f);
     EXPECT_FALSE(dust.Get());
+}
+
+// Catalogue data that does not fit: an outfit with no look is dressed plainly (and logged), and
+// no definition at all registers nothing.
+class FighterTemplateData : public WorldTest {
+protected:
+    void SetUp() override {
+        savedRoots = Resources::Roots();
+        dir = std::filesystem::temp_directory_path() /
+              ("kb-fighter-templates-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        std::vector<std::filesystem::path> roots{dir};
+        roots.insert(roots.end(), savedRoots.begin(), savedRoots.end());
+        Resources::SetRoots(roots);
+        RegisterEffectTemplates();
+        world->GetSystem<PhysicsSystem>();
+    }
+    void TearDown() override {
+        Resources::SetRoots(savedRoots);
+        std::filesystem::remove_all(dir);
+    }
+    std::vector<std::filesystem::path> savedRoots;
+    std::filesystem::path dir;
+};
+
+TEST_F(FighterTemplateData, AnOutfitWithoutALookIsDressedPlainly) {
+    std::ofstream(dir / "OutfitItem.json") << R"({"templateFolder":"PlainOutfits","list":["outfit-ghost"]})";
+    RegisterFighterTemplates();
+    GameObject* ghostTemplate = Resources::LoadTemplate("PlainOutfits/outfit-ghost");
+    ASSERT_NE(ghostTemplate, nullptr);
+    LogCapture log;
+    GameObject* ghost = Instantiate(ghostTemplate, Vector3(0), Quat::Identity());
+    EXPECT_TRUE(log.Contains("no look for outfit 'outfit-ghost'"));
+    auto* ragdoll = ghost->GetComponentInChildren<RagdollController>();
+    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_EQ(ragdoll->MuscleCount(), HumanoidBones::COUNT);
+    for (Muscle& muscle : ragdoll->Muscles())
+        EXPECT_FALSE(muscle.rigidbody->GetGameObject()->GetComponentsInChildren<MeshRenderer>().empty());
+    EXPECT_EQ(ghost->GetComponentsInChildren<Glove>().size(), 2u);
+}
+
+TEST_F(FighterTemplateData, NoOutfitDefinitionRegistersNothing) {
+    Resources::SetRoots({dir});
+    LogCapture log;
+    EXPECT_TRUE(FighterOutfitIds().empty());
+    EXPECT_TRUE(log.Contains("FIGHTER: no OutfitItem definition"));
 }
 
 class FighterRigAlone : public WorldTest {};
