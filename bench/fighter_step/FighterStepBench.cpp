@@ -15,7 +15,8 @@
 // with stepSimulation(0.02, 0).
 //
 // Both run in the same benchmark, one after the other, each timed step by step; the counters
-// give µs per step (mean, median, p99), µs per fighter and the ratio full / plain. A one-line
+// give µs per step (mean, median, p99), µs per fighter and the ratio full / plain, in wall time
+// and in the thread's CPU time (which a busy host inflates less). A one-line
 // summary per N goes to stderr once every run is done. BM_PlainRagdoll times the plain ragdolls
 // alone, with and without pins and limb CCD. Prints JSON unless another --benchmark_format is
 // given.
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +60,14 @@ std::map<int, std::string>& Summaries() {
 
 double MicrosSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+/// CPU time of this thread in µs: unlike the wall clock it leaves out time the thread waited
+/// for the core (a busy machine), so runs on a loaded host can still be compared.
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
 /// Where fighter i stands: a grid four wide.
@@ -489,9 +499,8 @@ struct PlainScene {
         for (size_t k = 0; k < joints.size(); ++k) {
             btGeneric6DofSpring2Constraint& c = *joints[k];
             Gate& gate = gates[k];
-            c.calculateTransforms();
             float spin = (c.getRigidBodyA().getAngularVelocity() - c.getRigidBodyB().getAngularVelocity()).length();
-            float margin = 0.1f + 2.f * spin * DT;
+            float margin = 0.1f + 3.f * spin * DT;
             for (int i = 0; i < 3; ++i) {
                 if (!gate.gated[i]) continue;
                 float angle = c.getAngle(i);
@@ -551,15 +560,18 @@ void BM_FighterStep(benchmark::State& state) {
     std::vector<double> full;
     std::vector<double> plain;
     int fullStanding = 0, plainStanding = 0, stepsPerFrame = 0, plainRows = 0;
+    double fullCpu = 0, plainCpu = 0; // µs of thread CPU time over all timed steps
     double walkSpeed = 0;
     {
         FullScene scene(count);
         PhysicsWorld& physics = PhysicsSystem::Current()->GetWorld();
         int64_t stepsBefore = physics.StepCount();
         for (auto _ : state) {
+            double cpu = ThreadCpuMicros();
             auto start = Clock::now();
             scene.world.Step(DT);
             double us = MicrosSince(start);
+            fullCpu += ThreadCpuMicros() - cpu;
             full.push_back(us);
             state.SetIterationTime(us * 1e-6);
         }
@@ -575,9 +587,11 @@ void BM_FighterStep(benchmark::State& state) {
         size_t steps = std::clamp<size_t>(full.size(), 500, 20000);
         plain.reserve(steps);
         for (size_t i = 0; i < steps; ++i) {
+            double cpu = ThreadCpuMicros();
             auto start = Clock::now();
             scene.Step();
             plain.push_back(MicrosSince(start));
+            plainCpu += ThreadCpuMicros() - cpu;
         }
         plainStanding = scene.Standing(recipe.size());
         plainRows = scene.SolverRows();
@@ -594,6 +608,11 @@ void BM_FighterStep(benchmark::State& state) {
     state.counters["plain_p99_us"] = p.p99;
     state.counters["plain_us_per_fighter"] = p.mean / n;
     state.counters["ratio"] = p.mean > 0 ? f.mean / p.mean : 0;
+    double fullCpuMean = full.empty() ? 0 : fullCpu / static_cast<double>(full.size());
+    double plainCpuMean = plain.empty() ? 0 : plainCpu / static_cast<double>(plain.size());
+    state.counters["full_cpu_us"] = fullCpuMean;
+    state.counters["plain_cpu_us"] = plainCpuMean;
+    state.counters["ratio_cpu"] = plainCpuMean > 0 ? fullCpuMean / plainCpuMean : 0;
     state.counters["ratio_median"] = p.median > 0 ? f.median / p.median : 0;
     state.counters["plain_joint_rows_per_fighter"] = plainRows / n;
     state.counters["bodies_per_fighter"] = static_cast<double>(recipe.size());
@@ -601,14 +620,15 @@ void BM_FighterStep(benchmark::State& state) {
     state.counters["full_standing"] = fullStanding;
     state.counters["plain_standing"] = plainStanding;
     state.counters["walk_speed"] = walkSpeed;
-    char line[400];
+    char line[512];
     std::snprintf(
         line, sizeof line,
         "fighter_step: %2d fighters: full %8.1f us/step (%6.1f per fighter, median %8.1f), plain %7.1f "
         "us/step (%5.1f per fighter, median %7.1f), ratio %.2f (median %.2f); standing %d/%d full, %d/%d "
-        "plain%s",
+        "plain; cpu %.1f / %.1f us/step, ratio %.2f%s",
         count, f.mean, f.mean / n, f.median, p.mean, p.mean / n, p.median, p.mean > 0 ? f.mean / p.mean : 0,
-        p.median > 0 ? f.median / p.median : 0, fullStanding, count, plainStanding, count,
+        p.median > 0 ? f.median / p.median : 0, fullStanding, count, plainStanding, count, fullCpuMean,
+        plainCpuMean, plainCpuMean > 0 ? fullCpuMean / plainCpuMean : 0,
         count == 8 ? (f.mean < 500 ? "; 8 fighters within 0.5 ms" : "; 8 fighters over 0.5 ms") : "");
     Summaries()[count] = line;
 }

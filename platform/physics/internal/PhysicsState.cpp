@@ -112,10 +112,11 @@ void PhysicsState::GateJointLimits(float dt) {
         JointRecord* joint = joints.At(j);
         if (!joint || !joint->inWorld || !(joint->gated[0] || joint->gated[1] || joint->gated[2])) continue;
         btGeneric6DofSpring2Constraint& c = *joint->constraint;
-        c.calculateTransforms();
-        // the angles can move at most by the bodies' relative spin (the solve may add to it)
+        // the angles Bullet worked out at the start of the last step (the constraint measures
+        // them every step anyway): they can have moved by the bodies' relative spin over that
+        // step and can move as much in this one (the solve may add to it)
         float spin = (c.getRigidBodyA().getAngularVelocity() - c.getRigidBodyB().getAngularVelocity()).length();
-        float margin = LIMIT_GATE_MARGIN + 2.f * spin * dt;
+        float margin = LIMIT_GATE_MARGIN + 3.f * spin * dt;
         for (int i = 0; i < 3; ++i) {
             if (!joint->gated[i]) continue;
             float angle = c.getAngle(i);
