@@ -65,7 +65,7 @@ void GameplayScene::Start() {
 namespace {
 
 constexpr Color SUN = Color::Hex(0xfff1dc);
-constexpr Color JOYSTICK_BASE = Color(1.f, 1.f, 1.f, 0.28f);
+constexpr Color JOYSTICK_BASE = Color(0.12f, 0.14f, 0.24f, 0.3f); // reads on pale and bright floors alike
 constexpr Color JOYSTICK_KNOB = Color(1.f, 1.f, 1.f, 0.85f);
 constexpr Color ATTACK = Color::Hex(0xff5d47);
 constexpr Color HOME = Color::Hex(0x3a86ff);
