@@ -5,25 +5,9 @@
 #include "core/SceneMaster.h"
 #include "items/OutfitItem.h"
 #include "items/UnlockProgressBase.h"
+#include "match/Gameplay.h"
 
 using namespace platform;
-
-namespace {
-std::function<bool()>& OutcomeSource() {
-    static std::function<bool()> source;
-    return source;
-}
-} // namespace
-
-void Result::SetOutcomeSource(std::function<bool()> source) { OutcomeSource() = std::move(source); }
-
-bool Result::MatchWon() {
-    if (!OutcomeSource()) {
-        Log::Warning("RESULT: no match outcome source is set; showing a loss");
-        return false;
-    }
-    return OutcomeSource()();
-}
 
 void Result::Start() {
     // the bars' reach events are wired before a panel is shown: showing a bar moves its track
@@ -41,7 +25,7 @@ void Result::Start() {
             if (Result* result = self.Get()) result->OnNewArena();
         });
 
-    won_ = MatchWon();
+    won_ = Gameplay::Win();
     if (GameObject* win = winGroup.Get()) win->SetActive(won_);
     if (GameObject* lose = loseGroup.Get()) lose->SetActive(!won_);
     if (won_ && !paid_) {

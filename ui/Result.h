@@ -6,8 +6,6 @@
 
 #include "platform/ui/Ui.h"
 
-#include <functional>
-
 class UnlockProgressBase;
 
 class Result : public platform::Component {
@@ -29,16 +27,10 @@ class Result : public platform::Component {
     /// The arena unlock bar (its reach opens the arena reward).
     platform::Handle<UnlockProgressBase> arenaProgress;
 
-    /// Where the outcome of the last match is read; the game sets it to the match controller's
-    /// flag. Without one the screen shows a loss and logs a warning.
-    static void SetOutcomeSource(std::function<bool()> source);
-    /// The outcome of the last match from the source; false without one.
-    static bool MatchWon();
-
     /// True when the screen showed a win.
     bool ShowedWin() const { return won_; }
 
-    /// Shows the panel of the outcome and pays a win.
+    /// Shows the panel of the last match's outcome (the match controller's Win) and pays a win.
     void Start() override;
     void OnDestroy() override;
 

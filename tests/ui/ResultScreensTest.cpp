@@ -17,7 +17,7 @@ using Action = SceneMaster::SceneActionType;
 class ResultScreens : public ScreenTestWorld {};
 
 TEST_F(ResultScreens, AWinPaysOneLevelAndAHundredCoinsEachTimeTheScreenIsCreated) {
-    Result::SetOutcomeSource([] { return true; });
+    Gameplay::SetWin(true);
     Profile* profile = Profile::Instance();
     const int level = profile->Level(), coins = profile->Coins();
     Open(SceneID::Result);
@@ -36,7 +36,7 @@ TEST_F(ResultScreens, AWinPaysOneLevelAndAHundredCoinsEachTimeTheScreenIsCreated
 }
 
 TEST_F(ResultScreens, ALossPaysNothingAndMovesNeitherBar) {
-    Result::SetOutcomeSource([] { return false; });
+    Gameplay::SetWin(false);
     Profile* profile = Profile::Instance();
     const int level = profile->Level(), coins = profile->Coins();
     Open(SceneID::Result);
@@ -53,7 +53,7 @@ TEST_F(ResultScreens, ALossPaysNothingAndMovesNeitherBar) {
 }
 
 TEST_F(ResultScreens, AWinMovesBothBarsAndTheFullArenaBarOpensTheArenaReward) {
-    Result::SetOutcomeSource([] { return true; });
+    Gameplay::SetWin(true);
     Open(SceneID::Result);
     EXPECT_FLOAT_EQ(OutfitItem::Instance()->UnlockProgress(), 0.35f);
     EXPECT_FLOAT_EQ(ArenaItem::Instance()->UnlockProgress(), 1.f);
@@ -72,7 +72,7 @@ TEST_F(ResultScreens, ContinueLeadsToTheNextMatchOrHomeAfterAnOutfitWasWon) {
     };
     for (const Case& c : {Case{"", Action::Reload, SceneID::Gameplay}, Case{"outfit-knight", Action::Open, SceneID::Home}}) {
         OutfitItem::SetSuggestItem(c.suggested);
-        Result::SetOutcomeSource([] { return false; });
+        Gameplay::SetWin(false);
         Open(SceneID::Result);
         auto* result = FindObjectOfType<Result>();
         ASSERT_NE(result, nullptr);

@@ -10,6 +10,7 @@
 #include "platform/ui/Ui.h"
 #include "tests/items/FakeAdSdk.h"
 #include "tests/support/WorldTest.h"
+#include "match/Gameplay.h"
 #include "ui/Result.h"
 
 class ScreenTestWorld : public WorldTest {
@@ -24,7 +25,7 @@ protected:
         world->LoadSceneNow(SceneName(SceneID::Main), platform::LoadSceneMode::Single);
     }
     void TearDown() override {
-        Result::SetOutcomeSource(nullptr);
+        Gameplay::SetWin(false);
         SdkManager::Instance().SetSdk(nullptr);
         SdkManager::Instance().SetIsInitialized(false);
         platform::Store::DeleteAll();
