@@ -22,7 +22,7 @@ namespace {
 constexpr uint32_t GROUND = 1u << 11;
 constexpr uint32_t OBSTACLE = 1u << 12;
 
-class Arenas : public WorldTest {
+class ArenaLevels : public WorldTest {
 protected:
     void SetUp() override {
         savedRoots = Resources::Roots();
@@ -78,7 +78,7 @@ bool IsOutfit(const std::string& id) {
     return outfits && std::find(outfits->list.begin(), outfits->list.end(), id) != outfits->list.end();
 }
 
-TEST_F(Arenas, EveryArenaIsALevelWithFloorRimObstaclesAndSpawners) {
+TEST_F(ArenaLevels, EveryArenaIsALevelWithFloorRimObstaclesAndSpawners) {
     const std::vector<std::string> ids = ArenaIds();
     ASSERT_GE(ids.size(), 6u);
     for (const std::string& id : ids) {
@@ -144,7 +144,7 @@ TEST_F(Arenas, EveryArenaIsALevelWithFloorRimObstaclesAndSpawners) {
     }
 }
 
-TEST_F(Arenas, EveryArenaHasRoomForEightFighters) {
+TEST_F(ArenaLevels, EveryArenaHasRoomForEightFighters) {
     for (const std::string& id : ArenaIds()) {
         SCOPED_TRACE(id);
         world.reset();
@@ -178,7 +178,7 @@ TEST_F(Arenas, EveryArenaHasRoomForEightFighters) {
     }
 }
 
-TEST_F(Arenas, AnArenaWithoutALookIsAPlainFloor) {
+TEST_F(ArenaLevels, AnArenaWithoutALookIsAPlainFloor) {
     UseFiles({{"ArenaItem.json", R"({"templateFolder":"Arenas","list":["arena-meadow","arena-ghost"]})"}});
     LogCapture log;
     Level* level = Place("arena-ghost");
@@ -191,7 +191,7 @@ TEST_F(Arenas, AnArenaWithoutALookIsAPlainFloor) {
     EXPECT_EQ(level->SpawnPoints(8).size(), 8u);
 }
 
-TEST_F(Arenas, ABrokenLooksFileOrBrokenFieldsStillBuildArenas) {
+TEST_F(ArenaLevels, ABrokenLooksFileOrBrokenFieldsStillBuildArenas) {
     UseFiles({{"Arenas/ArenaLooks.json", R"({"looks": [
         {"id": "level-tutorial", "floorShape": "triangle", "sizeUnits": -3, "floorColor": "green",
          "obstacles": [{"shape": "pyramid", "x": 1, "z": 1}],
