@@ -25,17 +25,17 @@ std::unique_ptr<GameObject> BuildHitFX() {
     s.spreadAngle = 180.f;
     s.gravity = Vector3(0.f, -4.f, 0.f);
     s.drag = 3.f;
-    s.startSize = 0.16f;
-    s.endSize = 0.04f;
-    s.startColor = Color::Hex(0xfff3a0);
-    s.endColor = Color(1.f, 0.55f, 0.15f, 0.f);
+    s.startSize = 0.24f;
+    s.endSize = 0.06f;
+    s.startColor = Color::Hex(0xffd93d); // saturated, so the burst shows on pale floors too
+    s.endColor = Color(1.f, 0.45f, 0.1f, 0.f);
     stars->SetSettings(s);
     stars->SetDestroyWhenFinished(true);
 
     GameObject* flash = root->AddChild("Flash");
     auto* renderer = flash->AddComponent<MeshRenderer>();
     renderer->SetMesh(PrimitiveMesh::Sphere());
-    Material glow = Material::Unlit(Color::Hex(0xfffbe6));
+    Material glow = Material::Unlit(Color::Hex(0xfff08a));
     glow.alpha = 0.9f;
     renderer->SetMaterial(glow);
     renderer->SetCastShadows(false);
@@ -66,8 +66,8 @@ std::unique_ptr<GameObject> BuildDust() {
     s.drag = 2.5f;
     s.startSize = 0.28f;
     s.endSize = 0.5f;
-    s.startColor = Color(0.93f, 0.87f, 0.76f, 0.85f);
-    s.endColor = Color(0.93f, 0.9f, 0.84f, 0.f);
+    s.startColor = Color(0.84f, 0.76f, 0.64f, 0.85f); // sandy, so it shows on pale floors too
+    s.endColor = Color(0.9f, 0.85f, 0.77f, 0.f);
     s.renderMode = ParticleRenderMode::Sphere;
     s.seed = 7;
     dust->SetSettings(s);
@@ -77,7 +77,7 @@ std::unique_ptr<GameObject> BuildDust() {
     puff->GetTransform()->SetLocalPosition({0.f, 0.1f, 0.f});
     auto* renderer = puff->AddComponent<MeshRenderer>();
     renderer->SetMesh(PrimitiveMesh::Sphere());
-    Material cloud = Material::Lit(Color::Hex(0xf1e6d2));
+    Material cloud = Material::Lit(Color::Hex(0xdccbb0));
     cloud.alpha = 0.4f;
     renderer->SetMaterial(cloud);
     renderer->SetCastShadows(false);

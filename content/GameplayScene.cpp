@@ -17,6 +17,7 @@
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/CameraTargetGroup.h"
 #include "platform/physics/Physics.h"
+#include "platform/ragdoll/Ragdoll.h"
 #include "platform/render/Render.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/JoystickWidget.h"
@@ -34,6 +35,18 @@ void GameplayScene::OpenHome() {
     if (Gameplay* gameplay = Gameplay::Instance()) gameplay->OpenHome();
 }
 
+void GameplayScene::FrameRagdolls(Gameplay* gameplay) {
+    CameraTargetGroup* group = gameplay ? gameplay->targetGroup.Get() : nullptr;
+    if (!group) return;
+    for (const Handle<CharacterBase>& fighter : gameplay->Characters()) {
+        RagdollController* ragdoll = fighter ? fighter->Ragdoll() : nullptr;
+        int hips = ragdoll ? ragdoll->GetMuscleIndex(HumanoidBone::Hips) : -1;
+        Muscle* muscle = hips >= 0 ? ragdoll->GetMuscle(hips) : nullptr;
+        if (muscle && muscle->rigidbody)
+            group->AddMember(muscle->rigidbody->GetTransform(), RAGDOLL_CAMERA_WEIGHT, RAGDOLL_CAMERA_RADIUS);
+    }
+}
+
 void GameplayScene::Start() {
     if (Button* button = startButton.Get()) {
         Handle<GameplayScene> self = this;
@@ -48,6 +61,7 @@ void GameplayScene::Start() {
         });
     }
     Gameplay* gameplay = Gameplay::Instance();
+    FrameRagdolls(gameplay);
     CharacterBase* player = gameplay ? gameplay->Player() : nullptr;
     if (!player) {
         Log::Warning("GAMEPLAY: the match has no player's fighter");
@@ -65,7 +79,7 @@ void GameplayScene::Start() {
 namespace {
 
 constexpr Color SUN = Color::Hex(0xfff1dc);
-constexpr Color JOYSTICK_BASE = Color(0.12f, 0.14f, 0.24f, 0.3f); // reads on pale and bright floors alike
+constexpr Color JOYSTICK_BASE = Color(0.12f, 0.14f, 0.24f, 0.22f); // reads on pale and bright floors alike
 constexpr Color JOYSTICK_KNOB = Color(1.f, 1.f, 1.f, 0.85f);
 constexpr Color ATTACK = Color::Hex(0xff5d47);
 constexpr Color HOME = Color::Hex(0x3a86ff);

@@ -1,14 +1,15 @@
 #pragma once
 // GameplayScene: the glue of the gameplay screen. Once the match controller has placed the
-// fighters, it makes the player's joystick camera-relative, wires the start and home controls,
-// and, when the game runs itself (autoplay), starts the match after a second with the autopilot
-// on the player's fighter.
+// fighters, it frames their ragdolls too, makes the player's joystick camera-relative, wires the
+// start and home controls, and, when the game runs itself (autoplay), starts the match after a
+// second with the autopilot on the player's fighter.
 
 #include "platform/engine/Engine.h"
 
 namespace platform {
 class Button;
 }
+class Gameplay;
 
 class GameplayScene : public platform::Component {
     PLATFORM_COMPONENT(GameplayScene)
@@ -17,6 +18,10 @@ class GameplayScene : public platform::Component {
     static inline bool autoplay = false;
     /// Seconds after the screen appears until a self-playing match starts.
     static constexpr float AUTOPLAY_START_DELAY = 1.f;
+    /// Camera weight and radius of each fighter's ragdoll hips, framed besides its walking body so a
+    /// fighter thrown away from its body stays in view.
+    static constexpr float RAGDOLL_CAMERA_WEIGHT = 0.5f;
+    static constexpr float RAGDOLL_CAMERA_RADIUS = 1.f;
 
     platform::Handle<platform::Button> startButton; ///< starts the match, then hides
     platform::Handle<platform::Button> homeButton;  ///< leaves for the home screen
@@ -27,6 +32,9 @@ class GameplayScene : public platform::Component {
     void StartMatch();
     /// Leaves for the home screen through the controller.
     void OpenHome();
+
+    /// Adds every fighter's ragdoll hips to the controller's camera group.
+    void FrameRagdolls(Gameplay* gameplay);
 
     void Start() override;
 };

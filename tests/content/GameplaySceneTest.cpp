@@ -69,9 +69,17 @@ TEST_F(GameplayScreen, HoldsTheCameraRigControllerAndControls) {
     EXPECT_GE(rig->Pitch(), 50.f);
     EXPECT_LE(rig->Pitch(), 60.f);
 
-    // Every fighter is framed; the player's body turns its joystick input by the camera.
+    // Every fighter is framed, its walking body and its ragdoll; the player's body turns its
+    // joystick input by the camera.
     ASSERT_GE(gameplay->Characters().size(), 2u);
-    EXPECT_EQ(gameplay->targetGroup->Targets().size(), gameplay->Characters().size());
+    EXPECT_EQ(gameplay->targetGroup->Targets().size(), 2 * gameplay->Characters().size());
+    for (auto& fighter : gameplay->Characters()) {
+        Muscle* hips = fighter->Ragdoll()->GetMuscle(fighter->Ragdoll()->GetMuscleIndex(HumanoidBone::Hips));
+        int member = gameplay->targetGroup->FindMember(hips->rigidbody->GetTransform());
+        ASSERT_GE(member, 0);
+        EXPECT_FLOAT_EQ(gameplay->targetGroup->Targets()[member].weight, GameplayScene::RAGDOLL_CAMERA_WEIGHT);
+        EXPECT_GE(gameplay->targetGroup->FindMember(fighter->Character()->GetTransform()), 0);
+    }
     ASSERT_NE(gameplay->Player(), nullptr);
     ASSERT_NE(gameplay->Player()->Character(), nullptr);
     EXPECT_EQ(gameplay->Player()->Character()->CameraTransform(), rig->GetTransform());
