@@ -57,30 +57,39 @@ protected:
     }
 };
 
-TEST_F(RealMatch, TheFirstMatchPutsTheGamesFightersOnTheTutorialFloorAndABotsDeathWinsIt) {
-    Gameplay* match = StartMatch();
-    ASSERT_NE(match, nullptr);
-    EXPECT_EQ(match->LevelName(), "level-tutorial");
-    ASSERT_EQ(match->Characters().size(), 2u);
-    ASSERT_NE(match->Player(), nullptr);
-    RunFor(2.f); // warm-up: everybody stands on the floor
-    for (const Handle<CharacterBase>& f : match->Characters()) {
-        ASSERT_TRUE(f);
-        ASSERT_NE(f->Character(), nullptr);
-        EXPECT_EQ(f->Character()->GetGameObject()->Layer(), 8);
-        EXPECT_NEAR(f->Character()->GetTransform()->Position().y, 0.f, 0.1f);
-        EXPECT_GT(HipsHeight(*f), 0.5f);
+TEST_F(RealMatch, TheFirstMatchIsOnTheTutorialFloorAndWhoDiesDecidesIt) {
+    for (bool playerDies : {false, true}) {
+        SCOPED_TRACE(playerDies ? "the player dies" : "the bot dies");
+        world.reset();
+        world = std::make_unique<World>(clock);
+        Store::DeleteAll();
+        Time::SetTimeScale(1.f);
+        Gameplay* match = StartMatch();
+        ASSERT_NE(match, nullptr);
+        EXPECT_EQ(match->LevelName(), "level-tutorial");
+        ASSERT_EQ(match->Characters().size(), 2u);
+        ASSERT_NE(match->Player(), nullptr);
+        RunFor(2.f); // warm-up: everybody stands on the floor
+        for (const Handle<CharacterBase>& f : match->Characters()) {
+            ASSERT_TRUE(f);
+            ASSERT_NE(f->Character(), nullptr);
+            EXPECT_EQ(f->Character()->GetGameObject()->Layer(), 8);
+            EXPECT_NEAR(f->Character()->GetTransform()->Position().y, 0.f, 0.1f);
+            EXPECT_GT(HipsHeight(*f), 0.5f);
+        }
+        match->Play();
+        RunFor(1.f);
+        CharacterBase* victim = playerDies ? match->Player() : match->Characters()[1].Get();
+        victim->TakeDamage(1.f, DamageType::Fire);
+        EXPECT_EQ(match->CurrentState(), Gameplay::State::End);
+        EXPECT_EQ(Gameplay::Win(), !playerDies);
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
+        RunFor(3.2f);
+        int results = 0;
+        for (const auto& a : SceneMaster::Instance()->sceneActions) results += a.sceneID == SceneID::Result;
+        EXPECT_EQ(results, 1);
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.f);
     }
-    match->Play();
-    RunFor(1.f);
-    CharacterBase* bot = match->Characters()[1].Get();
-    bot->TakeDamage(1.f, DamageType::Fire);
-    EXPECT_EQ(match->CurrentState(), Gameplay::State::End);
-    EXPECT_TRUE(Gameplay::Win());
-    RunFor(3.2f);
-    int results = 0;
-    for (const auto& a : SceneMaster::Instance()->sceneActions) results += a.sceneID == SceneID::Result;
-    EXPECT_EQ(results, 1);
 }
 
 TEST_F(RealMatch, EveryArenaHoldsEightFightersThroughABrawl) {
