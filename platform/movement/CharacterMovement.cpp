@@ -232,7 +232,29 @@ void CharacterMovement::UpdateRotation(float seconds) {
     case RotationMode::OrientToDirection:
         RotateTowards(facingDirection_, seconds);
         return;
+    case RotationMode::OrientWithRootMotion:
+        if (rootMotionYaw_ != 0.f && GetTransform())
+            GetTransform()->SetRotation(Quat::AngleAxis(rootMotionYaw_, Up()) * GetTransform()->Rotation());
+        return;
     }
+}
+
+void CharacterMovement::AddRootMotionRotation(const Quaternion& delta) {
+    Quaternion q = glm::normalize(delta);
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) {
+        Log::Warning("MOVEMENT: AddRootMotionRotation with a non-finite rotation; ignored");
+        return;
+    }
+    // the yaw of the turn: where it takes the body's forward, flattened onto the ground plane
+    Vector3 up = Up();
+    Vector3 forward = GetTransform() ? GetTransform()->Forward() : Axis::forward;
+    Vector3 from = Vec::ProjectOnPlane(forward, up);
+    Vector3 to = Vec::ProjectOnPlane(q * forward, up);
+    if (Vec::Magnitude(from) < 1e-4f || Vec::Magnitude(to) < 1e-4f) return;
+    from = Vec::Normalized(from);
+    to = Vec::Normalized(to);
+    float yaw = std::atan2(glm::dot(glm::cross(from, to), up), glm::dot(from, to)) * Mathf::Rad2Deg;
+    rootMotionYaw_ += yaw;
 }
 
 void CharacterMovement::Awake() {
@@ -414,6 +436,31 @@ void CharacterMovement::KeepContacts(const Vector3& position) {
     }
 }
 
+Vector3 CharacterMovement::PushOut(const Vector3& position) {
+    PhysicsWorld* world = World();
+    if (!world) return position;
+    QueryFilter filter;
+    filter.layerMask = collisionMask_;
+    filter.ignoreBody = BodyToIgnore();
+    Vector3 up = Up();
+    float height = CurrentHeight();
+    Vector3 at = position;
+    // each pass takes it out of the deepest overlap of everything it touches; corners need more
+    for (int i = 0; i < 4; ++i) {
+        Vector3 push = world->CapsulePushOut(at + up * radius_, at + up * (height - radius_), radius_, filter);
+        float depth = Vec::Magnitude(push);
+        if (depth < 1e-4f) break;
+        Vector3 normal = push / depth;
+        at += push + normal * SKIN;
+        float into = glm::dot(velocity_, normal);
+        if (into < 0) velocity_ -= normal * into;
+    }
+    if (at != position)
+        Log::Debug("MOVEMENT: " + GetGameObject()->Name() + " started inside the level; pushed out by " +
+                   std::to_string(glm::length(at - position)) + " m");
+    return at;
+}
+
 Vector3 CharacterMovement::SnapToGround(const Vector3& position, const Hit& ground) const {
     // down to the contact, then off the surface by the skin along the sweep's normal
     return position - Up() * ground.distance + ground.sweepNormal * SKIN;
@@ -465,6 +512,8 @@ void CharacterMovement::Simulate(float dt) {
     UpdateVelocity(dt);
     Vector3 up = Up();
     Vector3 start = transform->Position();
+    // spawned or put into the level by hand: first out of anything it overlaps
+    if (!placed_ || start != placedAt_) start = PushOut(start);
     KeepContacts(start);
     Contacts previous = contacts_;
     Vector3 position;
@@ -497,9 +546,12 @@ void CharacterMovement::Simulate(float dt) {
         contacts_.normals[contacts_.count++] = previous.normals[i];
     KeepContacts(position);
     UpdateRotation(dt);
+    rootMotionYaw_ = 0.f; // taken, or dropped by the other modes
     // hand the new pose to physics at once, so bodies that move later in this step sweep
     // against where this one is now and not where it was
     transform->SetPosition(position);
+    placed_ = true;
+    placedAt_ = transform->Position();
     if (Rigidbody* body = body_.Get(); body && body->Id().IsSet()) {
         body->SetPosition(position);
         body->SetRotation(transform->Rotation());

@@ -42,6 +42,8 @@ enum class RotationMode {
     OrientToMovement,   ///< faces the horizontal movement direction
     OrientToCameraView, ///< faces the camera's (or the reference yaw's) flattened forward
     OrientToDirection,  ///< faces the direction given by SetFacingDirection
+    /// turns by the yaw the animation's root motion hands over (AddRootMotionRotation), at once
+    OrientWithRootMotion,
 };
 
 class CharacterMovement : public Component {
@@ -201,6 +203,11 @@ class CharacterMovement : public Component {
     Vector3 FacingDirection() const { return facingDirection_; }
     /// Sets the direction OrientToDirection faces.
     void SetFacingDirection(const Vector3& direction) { facingDirection_ = direction; }
+    /// Hands over a turn of the animation's root since the last step; the body takes its yaw
+    /// (about its up axis) in the next step when rotating with root motion, and drops it else.
+    void AddRootMotionRotation(const Quaternion& delta);
+    /// The root-motion turn handed over and not yet taken, in degrees of yaw.
+    float PendingRootMotionYaw() const { return rootMotionYaw_; }
     /// Turns toward a horizontal direction by at most RotationRate × seconds.
     void RotateTowards(const Vector3& direction, float seconds);
 
@@ -276,6 +283,9 @@ private:
     Vector3 MoveWalking(const Vector3& start, const Vector3& displacement, Vector3* velocity,
                         Contacts* contacts) const;
     void KeepContacts(const Vector3& position);
+    /// Moves a capsule that overlaps the level out of it (at the first step, and after the body
+    /// was put somewhere by hand), taking away the velocity into what it was pushed out of.
+    Vector3 PushOut(const Vector3& position);
     void UpdateVelocity(float dt);
     void ApplyShape();
     float CurrentHeight() const { return crouching_ ? crouchedHeight_ : height_; }
@@ -307,6 +317,9 @@ private:
     Vector3 pendingVelocity_{0};     // impulses not yet applied
     Vector3 velocity_{0};
     Contacts contacts_; // surfaces the last step's slide met
+    float rootMotionYaw_ = 0.f; // degrees handed over by the animation since the last step
+    bool placed_ = false;      // a step has put the body somewhere
+    Vector3 placedAt_{0};      // where the last step left it
     RotationMode rotationMode_ = RotationMode::OrientToMovement;
     float rotationRate_ = 540.f;
     Vector3 facingDirection_{0};

@@ -261,6 +261,30 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vector3& center, float
     return out;
 }
 
+Vector3 PhysicsWorld::CapsulePushOut(const Vector3& point1, const Vector3& point2, float radius,
+                                     const QueryFilter& filter) const {
+    if (!(radius > 0)) return Vector3(0);
+    state_->EnsureBounds(filter.layerMask);
+    Vector3 axis = point2 - point1;
+    float length = glm::length(axis);
+    Quaternion rotation =
+        length > 1e-6f ? Quat::FromToRotation(Vector3(0, 1, 0), axis / length) : Quaternion(1, 0, 0, 0);
+    btCapsuleShape capsule(radius, length);
+    btCollisionObject probe;
+    probe.setCollisionShape(&capsule);
+    probe.setWorldTransform(detail::ToBullet(0.5f * (point1 + point2), rotation));
+    QueryFilter solid = filter;
+    solid.includeTriggers = false;
+    QueryGate gate(*state_, solid);
+    detail::PushOutCallback callback(gate, &probe);
+    state_->world->contactTest(&probe, callback);
+    // the deepest overlap only: summing would push twice out of two boxes that share a face
+    btVector3 deepest(0, 0, 0);
+    for (const auto& entry : callback.deepest)
+        if (entry.second.length2() > deepest.length2()) deepest = entry.second;
+    return FromBullet(deepest);
+}
+
 std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, const QueryFilter& filter) const {
     btVector3 from, to;

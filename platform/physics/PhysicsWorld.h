@@ -110,6 +110,11 @@ public:
     const std::vector<JointId>& BrokenJoints() const;
 
     // Queries. A collider counts when its layer's bit is in the mask.
+    /// How far, and which way, a capsule between two cap centres must move to get out of the
+    /// deepest of the colliders it overlaps that pass the filter (triggers never push). Zero when
+    /// it overlaps nothing. Call again from the new place to get out of the others (corners).
+    Vector3 CapsulePushOut(const Vector3& point1, const Vector3& point2, float radius,
+                           const QueryFilter& filter = {}) const;
     /// Colliders overlapping a sphere, in creation order.
     std::vector<ColliderId> OverlapSphere(const Vector3& center, float radius,
                                           uint32_t layerMask = ALL_LAYERS,

@@ -118,6 +118,29 @@ btScalar OverlapCallback::addSingleResult(btManifoldPoint& point, const btCollis
     return 0;
 }
 
+bool PushOutCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    const btCollisionObject* object = ObjectOf(proxy);
+    return object != probe && gate.ObjectPasses(object);
+}
+
+btScalar PushOutCallback::addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int,
+                                          int, const btCollisionObjectWrapper* wrap1, int, int) {
+    if (point.getDistance() >= 0) return 0;
+    bool probeIsA = wrap0->getCollisionObject() == probe;
+    const btCollisionObjectWrapper* other = probeIsA ? wrap1 : wrap0;
+    int32_t slot = gate.ShapePasses(other->getCollisionShape());
+    if (slot < 0) return 0;
+    // the normal points from B to A: along it when the probe is A, against it when it is B
+    btVector3 push = point.m_normalWorldOnB * (-point.getDistance()) * (probeIsA ? 1.f : -1.f);
+    for (auto& [collider, deepestPush] : deepest)
+        if (collider == slot) {
+            if (push.length2() > deepestPush.length2()) deepestPush = push;
+            return 0;
+        }
+    deepest.emplace_back(slot, push);
+    return 0;
+}
+
 btScalar PairOverlapCallback::addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
                                               int, int, const btCollisionObjectWrapper* wrap1, int, int) {
     if (point.getDistance() > 0) return 0;

@@ -81,6 +81,18 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     std::vector<int32_t> colliders;
 };
 
+/// Sums, per collider the probe overlaps, the deepest push that takes the probe out of it.
+struct PushOutCallback : btCollisionWorld::ContactResultCallback {
+    PushOutCallback(const QueryGate& gate, const btCollisionObject* probe) : gate(gate), probe(probe) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int partId0,
+                             int index0, const btCollisionObjectWrapper* wrap1, int partId1,
+                             int index1) override;
+    const QueryGate& gate;
+    const btCollisionObject* probe;
+    std::vector<std::pair<int32_t, btVector3>> deepest; // collider slot, push out of it
+};
+
 /// Collects the pairs of colliders that overlap between two objects.
 struct PairOverlapCallback : btCollisionWorld::ContactResultCallback {
     explicit PairOverlapCallback(const PhysicsState& state) : state(state) {}

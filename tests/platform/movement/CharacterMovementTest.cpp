@@ -509,3 +509,71 @@ TEST_F(CharacterMovementTest, StaysOnTheGroundWalkingDownASlopeAndDownSteps) {
         EXPECT_NEAR(body->Position().y, CharacterMovement::SKIN, 2e-3f);
     }
 }
+
+TEST_F(CharacterMovementTest, RotatingWithRootMotionTakesTheAnimationsYawEachStep) {
+    Floor();
+    CharacterMovement* body = Body({0, 0, 0});
+    body->SetRotationRate(30); // root motion is not held to the rate
+    body->SetRotationMode(RotationMode::OrientWithRootMotion);
+    Settle(body);
+    ASSERT_NEAR(Vec::Angle(body->Forward(), Axis::forward), 0.f, 1e-3f);
+    // a turn with a tilt in it: only its yaw counts, taken in full in the next step
+    body->AddRootMotionRotation(Quat::Euler({10, 40, 0}));
+    body->AddRootMotionRotation(Quat::AngleAxis(20, Axis::up));
+    EXPECT_NEAR(body->PendingRootMotionYaw(), 60.f, 0.5f);
+    body->SetMovementDirection({-1, 0, 0}); // movement does not steer in this mode
+    Steps(1);
+    EXPECT_NEAR(Vec::SignedAngle(Axis::forward, body->Forward(), Axis::up), 60.f, 0.5f);
+    EXPECT_NEAR(Vec::Angle(body->GetTransform()->Up(), Axis::up), 0.f, 1e-3f) << "it stays upright";
+    EXPECT_EQ(body->PendingRootMotionYaw(), 0.f);
+    Steps(10);
+    EXPECT_NEAR(Vec::SignedAngle(Axis::forward, body->Forward(), Axis::up), 60.f, 0.5f) << "no turn without one";
+
+    // other modes drop what the animation hands over
+    body->SetRotationMode(RotationMode::None);
+    body->AddRootMotionRotation(Quat::AngleAxis(-30, Axis::up));
+    Steps(1);
+    EXPECT_NEAR(Vec::SignedAngle(Axis::forward, body->Forward(), Axis::up), 60.f, 0.5f);
+    body->SetRotationMode(RotationMode::OrientWithRootMotion);
+    Steps(1);
+    EXPECT_NEAR(Vec::SignedAngle(Axis::forward, body->Forward(), Axis::up), 60.f, 0.5f);
+}
+
+TEST_F(CharacterMovementTest, ABodyThatStartsInsideTheLevelIsPushedOutOfIt) {
+    struct Case {
+        const char* name;
+        Vector3 start;    // feet
+        Vector3 wallAt;   // box centre
+        Vector3 wallSize; // box size
+    };
+    const Case cases[] = {
+        {"half sunk into the floor, where two slabs meet", {0, -0.4f, 0}, {0, -0.5f, 0}, {40, 1, 40}},
+        {"inside the edge of a wall", {0.1f, 0, 0}, {0.6f, 1, 0}, {0.6f, 2, 4}},
+        {"in the corner of a pillar", {0.15f, 0, 0.15f}, {-0.2f, 1, -0.2f}, {0.6f, 2, 0.6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world = std::make_unique<World>(clock);
+        Floor();
+        Box("Wall", c.wallAt, c.wallSize);
+        CharacterMovement* body = Body(c.start);
+        body->GetTransform()->SetPosition(c.start);
+        Steps(3);
+        // nothing overlaps the capsule any more, and it stands on the floor
+        PhysicsWorld& physics = PhysicsSystem::Current()->GetWorld();
+        Vector3 feet = body->Position();
+        QueryFilter level;
+        level.layerMask = body->CollisionMask();
+        level.ignoreBody = body->GetComponent<Rigidbody>()->Id();
+        Vector3 push = physics.CapsulePushOut(feet + Vector3(0, body->Radius(), 0),
+                                              feet + Vector3(0, body->Height() - body->Radius(), 0),
+                                              body->Radius() * 0.99f, level);
+        EXPECT_LT(glm::length(push), 1e-3f) << "at " << feet.x << ", " << feet.y << ", " << feet.z;
+        EXPECT_NEAR(feet.y, 0.f, 0.05f);
+        EXPECT_TRUE(body->IsOnGround());
+        // and it walks off as usual
+        body->SetMovementDirection({-1, 0, 0});
+        Steps(25);
+        EXPECT_LT(body->Position().x, feet.x - 0.2f);
+    }
+}
