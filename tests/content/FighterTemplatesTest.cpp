@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -228,6 +229,38 @@ protected:
     std::vector<std::filesystem::path> savedRoots;
     std::filesystem::path dir;
 };
+
+// A fighter thrown across the floor gets up where its ragdoll landed: the walking body joins it,
+// and the skeleton stays on the body.
+TEST_F(FighterTemplate, GettingUpBringsTheWalkingBodyToTheRagdoll) {
+    GameObject* root = Spawn("outfit-knight");
+    ASSERT_NE(root, nullptr);
+    Step(10);
+    auto* puppet = root->GetComponentInChildren<PuppetBehaviour>();
+    auto* body = root->GetComponentInChildren<CustomCharacter>();
+    ASSERT_NE(puppet, nullptr);
+    ASSERT_NE(body, nullptr);
+    RagdollController* ragdoll = puppet->Ragdoll();
+    Rigidbody* hips = ragdoll->GetMuscle(ragdoll->GetMuscleIndex(HumanoidBone::Hips))->rigidbody.Get();
+    puppet->Unpin();
+    puppet->Hit(HumanoidBone::Hips, 100.f, Vector3(1500.f, 600.f, 0.f), hips->Position());
+    bool gotUp = false;
+    puppet->onGetUpProne.AddListener([&gotUp] { gotUp = true; });
+    puppet->onGetUpSupine.AddListener([&gotUp] { gotUp = true; });
+    for (int i = 0; i < 600 && !gotUp; ++i) Step(1);
+    ASSERT_TRUE(gotUp);
+    Vector3 lying = hips->Position();
+    EXPECT_GT(std::abs(lying.x), 0.5f); // it was thrown away from where the body stood
+    EXPECT_NEAR(body->Position().x, lying.x, 0.05f);
+    EXPECT_NEAR(body->Position().z, lying.z, 0.05f);
+    RunFor(3.f);
+    EXPECT_TRUE(puppet->IsStanding());
+    Vector3 standing = hips->Position();
+    EXPECT_LT(glm::length(Vector2(standing.x - body->Position().x, standing.z - body->Position().z)), 0.5f);
+    Transform* skeleton = body->GetTransform()->Find("Skeleton");
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_LT(glm::length(skeleton->LocalPosition()), 1e-4f);
+}
 
 TEST_F(FighterTemplateData, AnOutfitWithoutALookIsDressedPlainly) {
     std::ofstream(dir / "OutfitItem.json") << R"({"templateFolder":"PlainOutfits","list":["outfit-ghost"]})";
