@@ -5,8 +5,13 @@
 #include "app/DataDir.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/SimCommand.h"
+#include "content/GameplayScene.h"
+#include "platform/engine/Log.h"
 
 #include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include <iostream>
 #include <regex>
@@ -25,6 +30,7 @@ int main(int argc, char** argv) {
     app.add_option("--frames", game.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", game.screenshot, "Write a PNG of the last frame to this file");
     app.add_flag("--debug", game.debugOverlay, "Show the development overlay (frame time, level buttons)");
+    app.add_flag("--autoplay", GameplayScene::autoplay, "Matches start themselves and the autopilot plays the player's fighter");
     app.add_option("--launch-scene", game.host.launchScene, "Launch scene the host reports (021036: the sidebar)");
     app.add_option("--launch-query", game.host.launchQuery, "A key=value pair of the host's launch query (repeatable)");
     app.add_flag("--no-host", game.host.noHost, "Run as if outside the host (no container environment)");
@@ -34,6 +40,7 @@ int main(int argc, char** argv) {
     auto* conversionOption = app.add_option("--conversion-url", conversionUrl,
                                             "Base address of conversion reports (empty turns them off)");
     PrefsCommand prefs(app);
+    SimCommand sim(app);
     CapturePreviews capturePreviews(app);
 
     try {
@@ -44,6 +51,12 @@ int main(int argc, char** argv) {
     }
 
     if (prefs.Chosen()) return prefs.Run(ResolveDataDir(dataDir), std::cout, std::cerr);
+    if (sim.Chosen()) {
+        // the output is the results; the log goes to the error stream, warnings and worse only
+        spdlog::set_default_logger(spdlog::stderr_color_mt("sim"));
+        platform::Log::SetConsoleLevel(platform::LogLevel::Warning);
+        return sim.Run(std::cout, std::cerr);
+    }
     if (capturePreviews.Chosen()) return capturePreviews.Run(std::cout, std::cerr);
 
     if (!size.empty()) {
