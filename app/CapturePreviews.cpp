@@ -25,6 +25,8 @@ namespace {
 constexpr float FRAME_SECONDS = 1.f / 60.f;
 // Where the arenas are photographed from: above and in front, as the match camera sees them.
 const Vector3 ARENA_CAMERA{0, 18.f, -15.5f};
+// Where the outfits are photographed from: in front, a little above the head.
+const Vector3 OUTFIT_CAMERA{0, 1.4f, 4.6f};
 
 std::vector<std::string> ListOf(const ItemDefine* define) { return define ? define->list : std::vector<std::string>{}; }
 
@@ -46,6 +48,9 @@ int CaptureOutfits(World& world, const CapturePreviews::Settings& settings, cons
     PreviewModel::Stage stage = PreviewModel::CreateStage("Capture", {0, 0, 0}, true);
     if (auto* turn = stage.wrapper->GetComponent<PreviewTurntable>()) turn->SetEnabled(false);
     stage.wrapper->GetTransform()->SetRotation(Quat::Euler(0, -22, 0));
+    // closer than on the menus: an icon is filled by the fighter from the hat to the boots
+    stage.camera->GetTransform()->SetPosition(OUTFIT_CAMERA);
+    stage.camera->GetTransform()->LookAt({0, 0.98f, 0});
     for (const std::string& id : ids) {
         GameObject* child = stage.wrapper->AddChild(id);
         PreviewModel::Create(id, child->GetTransform());

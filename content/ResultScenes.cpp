@@ -50,10 +50,11 @@ void MakeRibbon(GameObject* parent, const std::string& text, float y, Color colo
 
 // A burst of light behind a prize: soft discs, brightest in the middle.
 void MakeBurst(GameObject* parent, Vector2 centre, float size) {
-    Rounded(parent, "BurstOuter", centre, {size, size}, Color(RAYS.r, RAYS.g, RAYS.b, 0.12f), size / 2);
-    Rounded(parent, "BurstMiddle", centre, {size * 0.72f, size * 0.72f}, Color(RAYS.r, RAYS.g, RAYS.b, 0.16f),
+    Rounded(parent, "BurstOuter", centre, {size, size}, Color(RAYS.r, RAYS.g, RAYS.b, 0.16f), size / 2);
+    Rounded(parent, "BurstMiddle", centre, {size * 0.72f, size * 0.72f}, Color(RAYS.r, RAYS.g, RAYS.b, 0.24f),
             size * 0.36f);
-    Rounded(parent, "BurstInner", centre, {size * 0.46f, size * 0.46f}, Color(1, 1, 1, 0.22f), size * 0.23f);
+    Rounded(parent, "BurstInner", centre, {size * 0.46f, size * 0.46f}, Color(1.f, 0.95f, 0.7f, 0.45f),
+            size * 0.23f);
 }
 
 // One unlock bar: a caption, the item's picture, the track with its fill and percentage, and a
@@ -63,7 +64,8 @@ template <class Bar> Bar* MakeUnlockBar(GameObject* parent, const std::string& n
     GameObject* row = parent->AddChild(name);
     row->AddComponent<RectTransform>()->Set({0.5f, 0}, {0.5f, 0.5f}, {0, y}, {860, 230});
     Rounded(row, "Back", {0, 115}, {860, 230}, Color::Hex(0xf1e6d2), 40);
-    UiImage* picture = Rounded(row, "Preview", {-330, 115}, {170, 170}, Color::white, 30, 8);
+    Rounded(row, "PreviewPlate", {-330, 115}, {170, 170}, Color::Hex(0xfffaf0), 30);
+    UiImage* picture = Rounded(row, "Preview", {-330, 115}, {170, 170}, Color::white, 30);
     UiKit::MakeLabel(row, "Caption", caption, {-10, 58}, {470, 70}, 44, UiKit::INK, false, TextAlignment::Left);
 
     RectTransform* track = UiKit::MakeRect(row, "Track", {0.5f, 0}, {0.5f, 0.5f}, {-10, 148}, {470, 74});
@@ -80,11 +82,9 @@ template <class Bar> Bar* MakeUnlockBar(GameObject* parent, const std::string& n
     slider->SetFillRect(fillRect);
     Text* percent = UiKit::MakeLabel(track->GetGameObject(), "Percent", "0%", {0, 37}, {470, 74}, 46);
 
-    Button* more = UiKit::MakeButton(row, "GetMore", "Get", {330, 140}, {170, 120}, UiKit::GOOD);
-    more->GetGameObject()->GetComponentInChildren<Text>(true)->SetFontSize(48);
-    // a small play mark above the caption: this button plays a video
-    Rounded(more->GetGameObject(), "VideoMark", {0, -8}, {64, 40}, Color::Hex(0xe5383b), 12, 4);
-    UiKit::MakeLabel(more->GetGameObject(), "VideoPlay", "▶", {0, -10}, {64, 40}, 32);
+    // the play mark says this button plays a video
+    Button* more = UiKit::MakeButton(row, "GetMore", "▶ Get", {330, 115}, {180, 120}, UiKit::GOOD);
+    more->GetGameObject()->GetComponentInChildren<Text>(true)->SetFontSize(44);
 
     auto* bar = row->AddComponent<Bar>();
     bar->fillProgress = slider;
