@@ -21,7 +21,6 @@ namespace {
 const Vector3 REWARD_STAGE{0, -600, 0};
 constexpr Color DIM{0.03f, 0.04f, 0.1f, 0.72f};
 constexpr Color TRACK = Color::Hex(0x3d405b);
-constexpr Color RAYS = Color::Hex(0xffe08a);
 
 UiImage* Rounded(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size, Color color,
                  float radius, float edge = 0) {
@@ -48,12 +47,14 @@ void MakeRibbon(GameObject* parent, const std::string& text, float y, Color colo
     UiKit::MakeLabel(parent, "Title", text, {0, y - 6}, {860, 170}, 110);
 }
 
-// A burst of light behind a prize: soft discs, brightest in the middle.
-void MakeBurst(GameObject* parent, Vector2 centre, float size) {
-    Rounded(parent, "BurstOuter", centre, {size, size}, Color(RAYS.r, RAYS.g, RAYS.b, 0.16f), size / 2);
-    Rounded(parent, "BurstMiddle", centre, {size * 0.72f, size * 0.72f}, Color(RAYS.r, RAYS.g, RAYS.b, 0.24f),
+// A burst of light behind a prize: soft discs in a light tint of the screen's colour, brightest
+// in the middle (a light tint keeps the glow clean over the dark backdrop).
+void MakeBurst(GameObject* parent, Vector2 centre, float size, Color color) {
+    const Color tint = Color::Lerp(color, Color::white, 0.55f);
+    Rounded(parent, "BurstOuter", centre, {size, size}, Color(tint.r, tint.g, tint.b, 0.14f), size / 2);
+    Rounded(parent, "BurstMiddle", centre, {size * 0.72f, size * 0.72f}, Color(tint.r, tint.g, tint.b, 0.2f),
             size * 0.36f);
-    Rounded(parent, "BurstInner", centre, {size * 0.46f, size * 0.46f}, Color(1.f, 0.95f, 0.7f, 0.45f),
+    Rounded(parent, "BurstInner", centre, {size * 0.46f, size * 0.46f}, Color(tint.r, tint.g, tint.b, 0.3f),
             size * 0.23f);
 }
 
@@ -105,7 +106,7 @@ void BuildResultScene(platform::Scene&) {
     // both panels start hidden: the screen shows the one of the outcome
     GameObject* win = Group(canvas, "WinGroup");
     win->SetActive(false);
-    MakeBurst(win, {0, 470}, 760);
+    MakeBurst(win, {0, 470}, 760, UiKit::PRIMARY);
     MakeRibbon(win, "VICTORY!", 420, UiKit::PRIMARY);
     UiKit::MakeCard(win, "Card", {0, 1010}, {940, 900});
     UiImage* reward = Rounded(win, "Reward", {0, 690}, {520, 130}, Color::Hex(0xfff0c2), 65);
@@ -136,11 +137,11 @@ void BuildResultScene(platform::Scene&) {
 
 void BuildRewardSkinScene(platform::Scene&) {
     GameObject* canvas = UiKit::MakeCanvas("RewardSkinCanvas", 30);
-    UiImage* dim = UiKit::MakeFill(canvas, "Dim", Color(0.03f, 0.04f, 0.1f, 0.82f));
+    UiImage* dim = UiKit::MakeFill(canvas, "Dim", Color(0.03f, 0.04f, 0.1f, 0.9f));
     dim->SetRaycastTarget(true);
     MakeRibbon(canvas, "NEW OUTFIT!", 300, Color::Hex(0xff6fb5));
-    MakeBurst(canvas, {0, 860}, 980);
-    Rounded(canvas, "Shadow", {0, 1190}, {330, 64}, Color(0, 0, 0, 0.3f), 32);
+    MakeBurst(canvas, {0, 860}, 980, Color::Hex(0xff6fb5));
+    Rounded(canvas, "Shadow", {0, 1062}, {280, 46}, Color(0, 0, 0, 0.3f), 23);
 
     auto* screen = canvas->AddComponent<RewardSkin>();
     // over a match the arena's light is the key light; alone, the stage brings its own
@@ -162,10 +163,10 @@ void BuildRewardSkinScene(platform::Scene&) {
 
 void BuildRewardArenaScene(platform::Scene&) {
     GameObject* canvas = UiKit::MakeCanvas("RewardArenaCanvas", 30);
-    UiImage* dim = UiKit::MakeFill(canvas, "Dim", Color(0.03f, 0.04f, 0.1f, 0.82f));
+    UiImage* dim = UiKit::MakeFill(canvas, "Dim", Color(0.03f, 0.04f, 0.1f, 0.9f));
     dim->SetRaycastTarget(true);
     MakeRibbon(canvas, "NEW ARENA!", 300, UiKit::GOOD);
-    MakeBurst(canvas, {0, 860}, 980);
+    MakeBurst(canvas, {0, 860}, 980, UiKit::GOOD);
 
     auto* screen = canvas->AddComponent<RewardArena>();
     UiImage* frame = Rounded(canvas, "Frame", {0, 860}, {760, 760}, UiKit::CARD, 56, 16);
