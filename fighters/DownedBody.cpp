@@ -22,10 +22,10 @@ void DownedBody::Start() {
         if (self) self->OnLost();
     });
     proneId_ = puppet->onGetUpProne.AddListener([self] {
-        if (self) self->OnGetUp();
+        if (self) self->OnGetUp(true);
     });
     supineId_ = puppet->onGetUpSupine.AddListener([self] {
-        if (self) self->OnGetUp();
+        if (self) self->OnGetUp(false);
     });
     regainedId_ = puppet->onBalanceRegained.AddListener([self] {
         if (self) self->OnRegained();
@@ -63,22 +63,23 @@ void DownedBody::OnRegained() {
     frozen_ = false;
 }
 
-void DownedBody::OnGetUp() {
+void DownedBody::OnGetUp(bool prone) {
     CharacterBase* fighter = fighter_.Get();
     CustomCharacter* body = fighter ? fighter->Character() : nullptr;
     RagdollController* ragdoll = fighter ? fighter->Ragdoll() : nullptr;
     Transform* skeleton = ragdoll ? ragdoll->TargetRoot() : nullptr;
-    if (!body || !skeleton) return;
-    // Where the ragdoll lies: the hips on the floor; which way it will stand: as the puppet put
-    // the skeleton (facing the head when lying on the front, the feet when on the back).
-    Vector3 at = skeleton->Position();
-    int hips = ragdoll->GetMuscleIndex(HumanoidBone::Hips);
-    if (const Muscle* muscle = ragdoll->GetMuscle(hips); muscle && muscle->rigidbody) at = muscle->rigidbody->Position();
-    Vector3 facing = Vec::ProjectOnPlane(skeleton->Forward(), Axis::up);
+    const Muscle* hips = ragdoll ? ragdoll->GetMuscle(ragdoll->GetMuscleIndex(HumanoidBone::Hips)) : nullptr;
+    if (!body || !skeleton || !hips || !hips->rigidbody) return;
+    // Where the ragdoll lies: its hips on the floor. Which way it will stand: toward the head
+    // when lying on the front, toward the feet when lying on the back.
+    Vector3 at = hips->rigidbody->Position();
+    Vector3 spine = hips->rigidbody->Rotation() * Axis::up;
+    Vector3 facing = Vec::ProjectOnPlane(prone ? spine : -spine, Axis::up);
     Vector3 bodyAt = body->Position();
     body->SetPosition({at.x, bodyAt.y, at.z});
     if (Vec::Magnitude(facing) > 0.1f) body->GetTransform()->SetRotation(Quat::LookRotation(Vec::Normalized(facing)));
     body->SetMovementDirection(Vector3(0.f));
+    // the skeleton goes back under its body, wherever the puppet may have put it
     skeleton->SetLocalPosition(skeletonLocalPosition_);
     skeleton->SetLocalRotation(skeletonLocalRotation_);
 }

@@ -21,7 +21,7 @@ class DownedBody : public platform::Component {
 
 private:
     void OnLost();
-    void OnGetUp();
+    void OnGetUp(bool prone);
     void OnRegained();
 
     platform::Handle<CharacterBase> fighter_;

@@ -6,14 +6,19 @@ using namespace fighter_world;
 
 namespace {
 
-class DownedBodyTest : public FighterWorld {};
+class DownedBodyTest : public FighterWorld {
+protected:
+    void FallAndGetUp(bool puppetMovesSkeleton);
+};
 
 float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.f, a.z - b.z)); }
 
 // A knocked-down fighter whose body was told to walk stays where it fell, and stands up there
-// with its walking body and animated skeleton back under the ragdoll.
-TEST_F(DownedBodyTest, TheBodyStaysWithTheRagdollAndStandsUpWhereItFell) {
+// with its walking body and animated skeleton back under the ragdoll, whether or not the puppet
+// moves the skeleton itself.
+void DownedBodyTest::FallAndGetUp(bool puppetMovesSkeleton) {
     TestFighter f = Add("Bean", {0, 0, 0});
+    f.puppet->Settings().moveTargetOnGetUp = puppetMovesSkeleton;
     f.root->AddComponent<DownedBody>();
     InitAll();
     StartAll();
@@ -40,6 +45,10 @@ TEST_F(DownedBodyTest, TheBodyStaysWithTheRagdollAndStandsUpWhereItFell) {
     EXPECT_FALSE(f.root->GetComponent<DownedBody>()->Down());
     EXPECT_FALSE(f.body->IsDisabled()) << "walks again once standing";
 }
+
+TEST_F(DownedBodyTest, TheBodyStaysWithTheRagdollAndStandsUpWhereItFell) { FallAndGetUp(true); }
+
+TEST_F(DownedBodyTest, TheBodyJoinsTheRagdollWhenThePuppetLeavesTheSkeletonInPlace) { FallAndGetUp(false); }
 
 TEST_F(DownedBodyTest, AMatchThatEndsWhileAFighterIsDownLeavesItsBodyStopped) {
     TestFighter f = Add("Bean", {0, 0, 0});
