@@ -1,14 +1,15 @@
 // The fighter templates, one per outfit ("Outfits/<id>"): a walking body with its animated
 // skeleton, attack sensor and steering sensor; a ragdoll object whose rig builds the active
 // ragdoll and dresses it when a copy comes alive (toy meshes in the outfit's look, gloves, the
-// weapon holder at the right hand, a dust puff on every fall); and the name tag with the health
-// bar that float over the head.
+// weapon holder at the right hand, a dust puff on every fall); the watcher that keeps the walking
+// body with a downed ragdoll; and the name tag with the health bar that float over the head.
 
 #include "content/Content.h"
 #include "content/FighterMeshes.h"
 #include "fighters/AnimationEvent.h"
 #include "fighters/CharacterBase.h"
 #include "fighters/CustomCharacter.h"
+#include "fighters/DownedBody.h"
 #include "fighters/FighterRig.h"
 #include "fighters/Glove.h"
 #include "fighters/TriggerHelper.h"
@@ -92,29 +93,6 @@ void AddDustOnFall(RagdollController& ragdoll, CustomCharacter* body) {
     });
 }
 
-// A fighter gets up where its ragdoll lies: the walking body (and the skeleton under it) moves to
-// the hips, facing the way the fighter will stand, so body and ragdoll stay together.
-void JoinBodyOnGetUp(RagdollController& ragdoll, CustomCharacter* body) {
-    auto* puppet = ragdoll.GetComponent<PuppetBehaviour>();
-    GameObject* hips = MuscleObject(ragdoll, HumanoidBone::Hips);
-    if (!puppet || !hips || !body) return;
-    Handle<Transform> hipsTransform = hips->GetTransform();
-    Handle<CustomCharacter> bodyHandle = body;
-    auto join = [hipsTransform, bodyHandle](bool prone) {
-        Transform* at = hipsTransform.Get();
-        CustomCharacter* walker = bodyHandle.Get();
-        if (!at || !walker) return;
-        Vector3 position = walker->Position();
-        walker->SetPosition({at->Position().x, position.y, at->Position().z});
-        Vector3 spine = at->Rotation() * Axis::up;
-        Vector3 facing = Vec::ProjectOnPlane(prone ? spine : -spine, Axis::up);
-        if (glm::length(facing) > 0.1f)
-            walker->GetTransform()->SetRotation(Quat::LookRotation(Vec::Normalized(facing), Axis::up));
-    };
-    puppet->onGetUpProne.AddListener([join] { join(true); });
-    puppet->onGetUpSupine.AddListener([join] { join(false); });
-}
-
 // The live fighter's own input set: the game's "Move" and "Attack" actions. Every fighter gets
 // one; a bot's set is detached again when the fighter sets up its AI.
 void BindInput(CustomCharacter& body) {
@@ -133,7 +111,6 @@ void Dress(const std::string& outfitId, RagdollController& ragdoll, GameObject& 
     auto* body = fighterRoot.GetComponentInChildren<CustomCharacter>(true);
     if (body) BindInput(*body);
     AddDustOnFall(ragdoll, body);
-    JoinBodyOnGetUp(ragdoll, body);
     // The name tag follows the ragdoll's head once there is one.
     if (GameObject* head = MuscleObject(ragdoll, HumanoidBone::Head))
         if (auto* anchor = fighterRoot.GetComponentInChildren<OverheadAnchor>(true)) anchor->target = head->GetTransform();
@@ -201,6 +178,7 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
     auto root = GameObject::CreateTemplate(outfitId);
     auto* fighter = root->AddComponent<CharacterBase>();
     fighter->config.hitFX = Resources::LoadTemplate("Effects/HitFX");
+    root->AddComponent<DownedBody>(); // the walking body stays with the ragdoll while it is down
 
     // The walking body, its skeleton and its sensors.
     GameObject* bodyObject = root->AddChild("Body");
@@ -240,9 +218,7 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
     GameObject* ragdollObject = root->AddChild("Ragdoll");
     ragdollObject->SetLayer(FighterRig::RAGDOLL_LAYER);
     ragdollObject->AddComponent<RagdollController>();
-    // Getting up moves the walking body to the ragdoll (see JoinBodyOnGetUp), not the skeleton
-    // away from its body.
-    ragdollObject->AddComponent<PuppetBehaviour>()->Settings().moveTargetOnGetUp = false;
+    ragdollObject->AddComponent<PuppetBehaviour>();
     auto* rig = ragdollObject->AddComponent<FighterRig>();
     rig->skeleton = skeleton->GetTransform();
     rig->dress = [outfitId](RagdollController& ragdoll, GameObject& fighterRoot) {

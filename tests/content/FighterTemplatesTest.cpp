@@ -6,6 +6,7 @@
 #include "content/FighterMeshes.h"
 #include "fighters/CharacterBase.h"
 #include "fighters/CustomCharacter.h"
+#include "fighters/DownedBody.h"
 #include "fighters/FighterRig.h"
 #include "fighters/Glove.h"
 #include "fighters/TriggerHelper.h"
@@ -81,6 +82,7 @@ TEST_P(FighterTemplate, LiveCopyHoldsEveryPart) {
     ASSERT_NE(fighter, nullptr);
     EXPECT_FALSE(fighter->isPlayer);
     EXPECT_EQ(fighter->config.hitFX.Get(), Resources::LoadTemplate("Effects/HitFX"));
+    EXPECT_NE(root->GetComponent<DownedBody>(), nullptr);
 
     // The walking body on the character layer, with the game's input actions.
     Transform* bodyTransform = root->GetTransform()->Find("Body");
@@ -235,6 +237,7 @@ protected:
 TEST_F(FighterTemplate, GettingUpBringsTheWalkingBodyToTheRagdoll) {
     GameObject* root = Spawn("outfit-knight");
     ASSERT_NE(root, nullptr);
+    root->GetComponent<CharacterBase>()->Init(); // as the match does before the first frame
     Step(10);
     auto* puppet = root->GetComponentInChildren<PuppetBehaviour>();
     auto* body = root->GetComponentInChildren<CustomCharacter>();
