@@ -43,10 +43,15 @@ TEST_F(SandboxScene, FightersAreDressedWalkFallAndGetUp) {
     RunFor(1.0f); // the demo's first knock-down at two seconds
     EXPECT_EQ(Standing(), 0);
     EXPECT_EQ(director->fighters[0].label->GetText(), "Down");
-    RunFor(8.f);
-    // The two that stand still are up again; the walkers may be mid-walk or mid-fall.
-    EXPECT_TRUE(director->fighters[2].puppet->IsStanding());
-    EXPECT_TRUE(director->fighters[3].puppet->IsStanding());
+    // The two that stand still get up again within the next seconds (the demo knocks everyone
+    // down again a while after all stand); the walkers may be mid-walk or mid-fall.
+    bool upAgain[2] = {false, false};
+    for (int i = 0; i < 80; ++i) {
+        RunFor(0.1f);
+        for (int k = 0; k < 2; ++k) upAgain[k] |= director->fighters[2 + k].puppet->IsStanding();
+    }
+    EXPECT_TRUE(upAgain[0]);
+    EXPECT_TRUE(upAgain[1]);
     // The walkers' skeletons went round their circles.
     int walked = 0;
     for (DemoWalker* w : FindObjectsOfType<DemoWalker>()) walked += w->speedUnits > 0 ? 1 : 0;
