@@ -8,6 +8,7 @@
 #include "content/FighterMeshes.h"
 #include "fighters/AnimationEvent.h"
 #include "fighters/CharacterBase.h"
+#include "fighters/DownedBody.h"
 #include "fighters/CustomCharacter.h"
 #include "fighters/DownedBody.h"
 #include "fighters/FighterRig.h"
@@ -178,6 +179,9 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
     auto root = GameObject::CreateTemplate(outfitId);
     auto* fighter = root->AddComponent<CharacterBase>();
     fighter->config.hitFX = Resources::LoadTemplate("Effects/HitFX");
+    // A punch snaps the head back and staggers; the knock-down comes with the punch counter.
+    fighter->config.attackPower = 0.4f;
+    root->AddComponent<DownedBody>();
     root->AddComponent<DownedBody>(); // the walking body stays with the ragdoll while it is down
 
     // The walking body, its skeleton and its sensors.
@@ -212,7 +216,15 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
 
     GameObject* steer = bodyObject->AddChild("Steer");
     steer->SetLayer(CHARACTER_LAYER);
-    steer->AddComponent<SteeringSensor>()->SetOwner(bodyObject->GetTransform());
+    auto* steering = steer->AddComponent<SteeringSensor>();
+    steering->SetOwner(bodyObject->GetTransform());
+    // A bot looks round for obstacles five times a second in twelve directions: enough for an
+    // arena of a few blocks, and far cheaper than sensing every step.
+    SteeringSensor::Settings sensing = steering->GetSettings();
+    sensing.directionCount = 12;
+    sensing.senseIntervalSeconds = 0.2f;
+    sensing.recastDistance = 0.5f;
+    steering->SetSettings(sensing);
 
     // The ragdoll: built and dressed when a copy wakes.
     GameObject* ragdollObject = root->AddChild("Ragdoll");
