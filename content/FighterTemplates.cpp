@@ -8,7 +8,6 @@
 #include "content/FighterMeshes.h"
 #include "fighters/AnimationEvent.h"
 #include "fighters/CharacterBase.h"
-#include "fighters/DownedBody.h"
 #include "fighters/CustomCharacter.h"
 #include "fighters/DownedBody.h"
 #include "fighters/FighterRig.h"
@@ -181,7 +180,6 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
     fighter->config.hitFX = Resources::LoadTemplate("Effects/HitFX");
     // A punch snaps the head back and staggers; the knock-down comes with the punch counter.
     fighter->config.attackPower = 0.4f;
-    root->AddComponent<DownedBody>();
     root->AddComponent<DownedBody>(); // the walking body stays with the ragdoll while it is down
 
     // The walking body, its skeleton and its sensors.

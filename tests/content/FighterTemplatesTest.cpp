@@ -82,7 +82,7 @@ TEST_P(FighterTemplate, LiveCopyHoldsEveryPart) {
     ASSERT_NE(fighter, nullptr);
     EXPECT_FALSE(fighter->isPlayer);
     EXPECT_EQ(fighter->config.hitFX.Get(), Resources::LoadTemplate("Effects/HitFX"));
-    EXPECT_NE(root->GetComponent<DownedBody>(), nullptr);
+    EXPECT_EQ(root->GetComponents<DownedBody>().size(), 1u); // one watcher, or the body moves twice
 
     // The walking body on the character layer, with the game's input actions.
     Transform* bodyTransform = root->GetTransform()->Find("Body");
