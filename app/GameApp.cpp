@@ -115,7 +115,9 @@ int RunFrames(Window& window, const GameOptions& options) {
         return 1;
     }
     UiRenderer uiRenderer;
-    uiRenderer.SetSpriteResolver([&renderer](const std::string& sprite) { return ResolveSprite(renderer, sprite); });
+    PictureCache pictures; // goes before the GL context, as everything here
+    uiRenderer.SetSpriteResolver(
+        [&renderer, &pictures](const std::string& sprite) { return ResolveSprite(renderer, sprite, &pictures); });
     UiGlBackend uiBackend(uiRenderer);
     GuiLayer gui;
     gui.Initialize(GetSdlWindow(window), GetSdlGlContext(window));
