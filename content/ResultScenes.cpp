@@ -127,7 +127,7 @@ void BuildResultScene(platform::Scene&) {
     UiKit::MakeCard(lose, "Card", {0, 960}, {900, 560});
     UiKit::MakeLabel(lose, "Face", ":(", {0, 850}, {300, 180}, 130, Color::Hex(0x8d99ae), false);
     UiKit::MakeLabel(lose, "Hint", "So close! Try again.", {0, 1040}, {820, 90}, 56, UiKit::INK, false);
-    UiKit::MakeLabel(lose, "Tip", "Grab a weapon when one drops.", {0, 1130}, {820, 70}, 42, Color::Hex(0x6c7293),
+    UiKit::MakeLabel(lose, "Tip", "Keep swinging: the fourth punch floors a bot.", {0, 1130}, {820, 70}, 42, Color::Hex(0x6c7293),
                      false);
     result->loseGroup = lose;
 
