@@ -97,6 +97,29 @@ void BM_CapsuleCastAmongRigs(benchmark::State& state) {
 }
 BENCHMARK(BM_CapsuleCastAmongRigs)->Unit(benchmark::kMicrosecond);
 
+/// The walking body's ground probe: a short capsule sweep down onto the floor that looks only at
+/// the level's layer, among rigs on a layer of their own (as ragdoll limbs are).
+void BM_LevelCapsuleCastAmongRigs(benchmark::State& state) {
+    constexpr int RIG_LAYER = 9;
+    PhysicsWorld world;
+    physics_scenes::AddFloor(world);
+    for (int i = 0; i < 8; ++i)
+        physics_scenes::AddRig(world, {2.f * static_cast<float>(i % 4), 0, 2.f * static_cast<float>(i / 4)},
+                               RIG_LAYER);
+    for (int i = 0; i < 50; ++i)
+        world.Step(DT);
+    QueryFilter filter;
+    filter.layerMask = 1u << 0;
+    bool hit = false;
+    for (auto _ : state) {
+        auto h = world.CapsuleCast({2, 0.32f, 0.5f}, {2, 1.52f, 0.5f}, 0.3f, {0, -1, 0}, 0.1f, filter);
+        hit = h.has_value();
+        benchmark::DoNotOptimize(h);
+    }
+    state.counters["hit"] = hit ? 1 : 0;
+}
+BENCHMARK(BM_LevelCapsuleCastAmongRigs)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -373,8 +373,8 @@ std::optional<SweepHit> PhysicsWorld::ConvexSweep(const ColliderShape& shape, co
     auto* convex = static_cast<btConvexShape*>(built.get());
     QueryGate gate(*state_, filter);
     detail::ClosestSweepCallback callback(gate);
-    state_->world->convexSweepTest(convex, detail::ToBullet(from, rotation), detail::ToBullet(to, rotation),
-                                   callback);
+    detail::SweepConvex(*state_->world, *convex, detail::ToBullet(from, rotation), detail::ToBullet(to, rotation),
+                        callback);
     if (callback.hit.collider < 0) return std::nullopt;
     const detail::ColliderRecord* c = state_->colliders.At(static_cast<uint32_t>(callback.hit.collider));
     SweepHit hit;

@@ -2,6 +2,10 @@
 
 #include "platform/physics/internal/PhysicsState.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btTransformUtil.h>
+
 #include <algorithm>
 
 namespace platform::detail {
@@ -16,7 +20,69 @@ int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
+/// Visits the broadphase leaves along a sweep (the ray of its centre, widened by the shape's
+/// bounds) and casts the shape against each object the callback lets through.
+struct SweepVisitor : btBroadphaseRayCallback {
+    SweepVisitor(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                 ClosestSweepCallback& result)
+        : shape(shape), from(from), to(to), result(result) {
+        btVector3 motion = to.getOrigin() - from.getOrigin();
+        btVector3 direction = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = direction.dot(motion);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* other = object->getCollisionShape();
+        if (other->isConvex()) {
+            CastConvex(*object, static_cast<const btConvexShape&>(*other));
+        } else {
+            btCollisionWorld::objectQuerySingle(&shape, from, to, object, other, object->getWorldTransform(),
+                                                result, 0);
+        }
+        return true;
+    }
+
+    void CastConvex(const btCollisionObject& object, const btConvexShape& other) {
+        btVoronoiSimplexSolver simplex;
+        btGjkConvexCast caster(&shape, &other, &simplex);
+        btConvexCast::CastResult cast;
+        cast.m_allowedPenetration = 0;
+        cast.m_fraction = result.m_closestHitFraction;
+        const btTransform& pose = object.getWorldTransform();
+        if (!caster.calcTimeOfImpact(from, to, pose, pose, cast)) return;
+        if (cast.m_normal.length2() <= btScalar(0.0001) || cast.m_fraction >= result.m_closestHitFraction) return;
+        cast.m_normal.normalize();
+        btCollisionWorld::LocalConvexResult local(&object, nullptr, cast.m_normal, cast.m_hitPoint, cast.m_fraction);
+        result.addSingleResult(local, true);
+    }
+
+    const btConvexShape& shape;
+    btTransform from, to;
+    ClosestSweepCallback& result;
+};
+
 } // namespace
+
+void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                 const btTransform& to, ClosestSweepCallback& callback) {
+    // the shape's bounds over the sweep's rotation, about its centre, as Bullet's own sweep
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+    btTransform rotation = btTransform::getIdentity();
+    rotation.setRotation(from.getRotation());
+    btVector3 boundsMin, boundsMax;
+    shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
+    SweepVisitor visitor(shape, from, to, callback);
+    const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), visitor,
+                                                                  boundsMin, boundsMax);
+}
 
 bool QueryGate::ObjectPasses(const btCollisionObject* object) const {
     if (object->getUserPointer() != &state_) return false;

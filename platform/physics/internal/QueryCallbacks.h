@@ -69,6 +69,13 @@ struct ClosestSweepCallback : btCollisionWorld::ConvexResultCallback {
     RawHit hit;
 };
 
+/// Bullet's convex sweep over the broadphase, with a cheaper narrow phase for the common case:
+/// a translating shape against a single convex shape is cast with GJK ray casting on their
+/// Minkowski difference instead of conservative advancement; compound and concave shapes go
+/// through Bullet's general object query. The first hit the callback keeps is the answer.
+void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                 const btTransform& to, ClosestSweepCallback& callback);
+
 /// Collects the colliders that overlap a probe object.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const QueryGate& gate, const btCollisionObject* probe) : gate(gate), probe(probe) {}
