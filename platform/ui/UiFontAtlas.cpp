@@ -92,6 +92,9 @@ bool UiFontAtlas::Build() {
         Log::Error("UI: font atlas could not be built");
         regular_ = bold_ = nullptr;
     }
+    // the font files (the Chinese face is read once per face) are not needed once baked: a
+    // rebuild reads them again
+    atlas_->ClearInputData();
     dirty_ = false;
     ++revision_;
     return ok;

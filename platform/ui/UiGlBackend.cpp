@@ -74,6 +74,8 @@ void UiGlBackend::Render(Vector2 framebufferSize) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
     }
+    // the texture is on the GPU now; the atlas's copy is made again by the next rebuild
+    if (uploadedRevision_ != revision) renderer_.Fonts().Atlas().ClearTexData();
     uploadedRevision_ = revision;
     renderer_.BuildDrawData(framebufferSize);
     ImGui_ImplOpenGL3_RenderDrawData(renderer_.DrawData());
