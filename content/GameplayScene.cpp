@@ -68,6 +68,19 @@ void GameplayScene::Start() {
     } else if (CustomCharacter* body = player->Character()) {
         body->SetCameraTransform(cameraTransform.Get());
     }
+    // A match with no player or no opponent cannot be played: say so on screen (the game's data
+    // is damaged or missing) and leave only the way home.
+    size_t fighters = gameplay ? gameplay->Characters().size() : 0;
+    if (!player || fighters < 2) {
+        Log::Error("GAMEPLAY: the match could not be set up (" + std::to_string(fighters) + " fighters, " +
+                   (player ? "a" : "no") + " player's fighter)");
+        if (Text* text = problemText.Get()) {
+            text->SetText("This arena could not be set up.\nGo home and try again.");
+            text->GetGameObject()->SetActive(true);
+        }
+        if (Button* button = startButton.Get()) button->GetGameObject()->SetActive(false);
+        return;
+    }
     if (!autoplay) return;
     if (player && !player->GetComponent<Autopilot>()) player->GetGameObject()->AddComponent<Autopilot>();
     Handle<GameplayScene> self = this;
@@ -198,6 +211,11 @@ void BuildGameplay(platform::Scene&) {
     AddAttackButton(controls->GetGameObject());
     controls->GetGameObject()->SetActive(false);
     screen->matchControls = controls->GetGameObject();
+    // Shown instead of the start control when the match could not be set up.
+    Text* problem = UiKit::MakeLabel(canvas, "Problem", "", {0, 0}, {960, 260}, 52, UiKit::INK, false);
+    problem->GetGameObject()->GetComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 260});
+    problem->GetGameObject()->SetActive(false);
+    screen->problemText = problem;
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 
 namespace platform {
 class Button;
-}
+class Text;
+} // namespace platform
 class Gameplay;
 
 class GameplayScene : public platform::Component {
@@ -27,6 +28,7 @@ class GameplayScene : public platform::Component {
     platform::Handle<platform::Button> homeButton;  ///< leaves for the home screen
     platform::Handle<platform::Transform> cameraTransform; ///< the camera the joystick is turned by
     platform::Handle<platform::GameObject> matchControls; ///< joystick and attack button, shown once playing
+    platform::Handle<platform::Text> problemText; ///< shown when the match could not be set up
 
     /// Starts the match (the controller's Play), hides the start control, shows the match controls.
     void StartMatch();

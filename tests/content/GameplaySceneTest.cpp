@@ -9,6 +9,7 @@
 #include "fighters/CharacterBase.h"
 #include "fighters/CustomCharacter.h"
 #include "fighters/JoystickControl.h"
+#include "items/OutfitItem.h"
 #include "match/Gameplay.h"
 #include "platform/camera/CameraConfiner.h"
 #include "platform/camera/CameraRig.h"
@@ -148,6 +149,25 @@ TEST_F(GameplayScreen, AutoplayStartsItselfWithTheAutopilotOnThePlayer) {
     auto* rig = FindObjectOfType<CameraRig>();
     ASSERT_NE(rig, nullptr);
     EXPECT_LT(glm::length(rig->TargetLookAtPoint() - gameplay->targetGroup->Center()), 1.5f);
+}
+
+} // namespace
+
+namespace {
+
+// Damaged data (here the equipped outfit has no fighter template): no player's fighter, so the
+// screen says the arena could not be set up and offers only the way home.
+TEST_F(GameplayScreen, AMatchWithoutThePlayersFighterSaysSoInsteadOfOfferingAStart) {
+    OutfitItem::Instance()->SetCurrent("outfit-that-is-not-there");
+    Load();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(gameplay, nullptr);
+    EXPECT_EQ(gameplay->Player(), nullptr);
+    ASSERT_TRUE(screen->problemText);
+    EXPECT_TRUE(screen->problemText->GetGameObject()->ActiveInHierarchy());
+    EXPECT_NE(screen->problemText->GetText().find("could not be set up"), std::string::npos);
+    EXPECT_FALSE(screen->startButton->GetGameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(screen->homeButton->GetGameObject()->ActiveInHierarchy());
 }
 
 } // namespace
