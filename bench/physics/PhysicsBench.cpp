@@ -97,9 +97,11 @@ void BM_CapsuleCastAmongRigs(benchmark::State& state) {
 }
 BENCHMARK(BM_CapsuleCastAmongRigs)->Unit(benchmark::kMicrosecond);
 
-/// The walking body's ground probe: a short capsule sweep down onto the floor that looks only at
-/// the level's layer, among rigs on a layer of their own (as ragdoll limbs are).
+/// The walking body's sweeps that look only at the level's layer, among rigs on a layer of their
+/// own (as ragdoll limbs are): the ground probe down onto the floor (direction 0), and a step's
+/// slide along it a centimetre above (direction 1).
 void BM_LevelCapsuleCastAmongRigs(benchmark::State& state) {
+    const bool along = state.range(0) != 0;
     constexpr int RIG_LAYER = 9;
     PhysicsWorld world;
     physics_scenes::AddFloor(world);
@@ -112,13 +114,14 @@ void BM_LevelCapsuleCastAmongRigs(benchmark::State& state) {
     filter.layerMask = 1u << 0;
     bool hit = false;
     for (auto _ : state) {
-        auto h = world.CapsuleCast({2, 0.32f, 0.5f}, {2, 1.52f, 0.5f}, 0.3f, {0, -1, 0}, 0.1f, filter);
+        auto h = along ? world.CapsuleCast({2, 0.31f, 0.5f}, {2, 1.51f, 0.5f}, 0.3f, {1, 0, 0}, 0.1f, filter)
+                       : world.CapsuleCast({2, 0.32f, 0.5f}, {2, 1.52f, 0.5f}, 0.3f, {0, -1, 0}, 0.1f, filter);
         hit = h.has_value();
         benchmark::DoNotOptimize(h);
     }
     state.counters["hit"] = hit ? 1 : 0;
 }
-BENCHMARK(BM_LevelCapsuleCastAmongRigs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelCapsuleCastAmongRigs)->ArgName("along")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

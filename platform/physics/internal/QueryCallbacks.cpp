@@ -50,17 +50,35 @@ struct SweepVisitor : btBroadphaseRayCallback {
     }
 
     void CastConvex(const btCollisionObject& object, const btConvexShape& other) {
+        const btTransform& pose = object.getWorldTransform();
+        if (ApartAllAlong(pose, other)) return;
         btVoronoiSimplexSolver simplex;
         btGjkConvexCast caster(&shape, &other, &simplex);
         btConvexCast::CastResult cast;
         cast.m_allowedPenetration = 0;
         cast.m_fraction = result.m_closestHitFraction;
-        const btTransform& pose = object.getWorldTransform();
         if (!caster.calcTimeOfImpact(from, to, pose, pose, cast)) return;
         if (cast.m_normal.length2() <= btScalar(0.0001) || cast.m_fraction >= result.m_closestHitFraction) return;
         cast.m_normal.normalize();
         btCollisionWorld::LocalConvexResult local(&object, nullptr, cast.m_normal, cast.m_hitPoint, cast.m_fraction);
         result.addSingleResult(local, true);
+    }
+
+    /// True when, in the other shape's frame, the bounds of the swept shape (those at its two
+    /// ends enclose the whole sweep) stay clear of the other's bounds by more than the caster's
+    /// tolerance: no hit is possible, as for a body sliding just above a floor.
+    bool ApartAllAlong(const btTransform& pose, const btConvexShape& other) const {
+        const btScalar slack = btScalar(0.002);
+        btTransform toLocal = pose.inverse();
+        btVector3 sweptMin, sweptMax, endMin, endMax, otherMin, otherMax;
+        shape.getAabb(toLocal * from, sweptMin, sweptMax);
+        shape.getAabb(toLocal * to, endMin, endMax);
+        sweptMin.setMin(endMin);
+        sweptMax.setMax(endMax);
+        other.getAabb(btTransform::getIdentity(), otherMin, otherMax);
+        for (int i = 0; i < 3; ++i)
+            if (sweptMin[i] > otherMax[i] + slack || sweptMax[i] < otherMin[i] - slack) return true;
+        return false;
     }
 
     const btConvexShape& shape;
