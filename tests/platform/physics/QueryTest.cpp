@@ -188,6 +188,59 @@ TEST(PhysicsQueries, CapsuleSweepStopsAtTheFirstWallAndIgnoresItsOwnBody) {
     EXPECT_NEAR(down->normal.y, 1.f, 0.01f);
 }
 
+TEST(PhysicsQueries, ShapeSweepsNearATurnedBoxHitItOnlyWhereTheyReachIt) {
+    // a 2 x 1 x 2 box turned 45 degrees about the vertical, its top at 1 m: its corners reach
+    // 1.41 m out along x and z, its faces lie 1 m from the centre along the diagonals
+    PhysicsWorld world;
+    ColliderSettings box;
+    box.shape = ColliderShape::Box(Vector3(1, 0.5f, 1));
+    box.localPosition = {0, 0.5f, 0};
+    box.localRotation = Quat::AngleAxis(45.f, {0, 1, 0});
+    ColliderId target = world.CreateStaticCollider(box);
+    const Vector3 diagonal = Vec::Normalized(Vector3(1, 0, 1));
+
+    struct Case {
+        const char* name;
+        Vector3 bottom; // the capsule's lower cap centre (radius 0.2, 1 m between cap centres)
+        Vector3 direction;
+        float distance;
+        bool hit;
+        float expectedDistance;
+        Vector3 expectedNormal;
+    };
+    const Case cases[] = {
+        // gliding a centimetre above the top, across the whole box: nothing
+        {"slide over the top", {-2, 1.21f, 0}, {1, 0, 0}, 4.f, false, 0, {}},
+        // starting a millimetre and a half above the top and going down: touching at once
+        {"barely above the top", {0, 1.2015f, 0}, {0, -1, 0}, 0.5f, true, 0.f, {0, 1, 0}},
+        // past a face along it, inside the box's world bounds but clear of the box itself
+        {"beside a face", diagonal * 1.25f + Vector3(-1, 0.3f, 1), Vec::Normalized(Vector3(1, 0, -1)), 2.8f,
+         false, 0, {}},
+        // straight at a face from 2 m off the centre: it stops 0.8 m on
+        {"onto a face", diagonal * 2.f + Vector3(0, 0.3f, 0), -diagonal, 3.f, true, 0.8f, diagonal},
+        // from one side of the box to the other: the ends are both clear, the middle is not; it
+        // meets the vertical edge, which Bullet rounds by the box's 4 cm margin (0.04 * 0.414 in)
+        {"through the middle", {-3, 0.3f, 0}, {1, 0, 0}, 6.f, true, 3.f - 1.41421f - 0.2f + 0.0166f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = world.CapsuleCast(c.bottom, c.bottom + Vector3(0, 1, 0), 0.2f, c.direction, c.distance);
+        ASSERT_EQ(hit.has_value(), c.hit);
+        if (!c.hit) continue;
+        EXPECT_EQ(hit->collider, target);
+        EXPECT_NEAR(hit->distance, c.expectedDistance, 0.01f);
+        if (c.expectedNormal != Vector3(0)) {
+            EXPECT_NEAR(glm::dot(hit->normal, c.expectedNormal), 1.f, 0.01f);
+        }
+    }
+
+    // a sphere slid just above the top, as a sensor probing the level, passes too
+    EXPECT_FALSE(world.SphereCast({-2, 1.26f, 0.3f}, 0.25f, {1, 0, 0}, 4.f).has_value());
+    auto down = world.SphereCast({0, 3, 0}, 0.25f, {0, -1, 0}, 3.f);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_NEAR(down->distance, 1.75f, 0.01f);
+}
+
 TEST(PhysicsQueries, QueriesSeeABodyWhereItWasMovedWithoutAStep) {
     // Moving a body between steps must refresh its bounds before the next query, or queries
     // keep finding it where it was.
