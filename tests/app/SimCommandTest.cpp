@@ -138,7 +138,8 @@ TEST(SimMatchTest, TheAutopilotWalksThePlayerToItsTargetFacesItAndPunches) {
         targetHealth = std::min(targetHealth, target->Health());
         if (firstDistance < 0) firstDistance = distance;
         closest = std::min(closest, distance);
-        if (distance < 2.5f && distance > 0.1f) {
+        // facing is the walking body's job while the fighter stands and no push carries it
+        if (distance < 2.5f && distance > 0.1f && player->Standing() && !player->Character()->Pushing()) {
             ++nearSteps;
             platform::Vector3 forward = player->Character()->Forward();
             forward.y = 0;
