@@ -13,6 +13,7 @@
 #include "fighters/CustomCharacter.h"
 #include "fighters/JoystickControl.h"
 #include "match/Gameplay.h"
+#include "match/Level.h"
 #include "platform/camera/CameraConfiner.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/CameraTargetGroup.h"
@@ -47,6 +48,18 @@ void GameplayScene::FrameRagdolls(Gameplay* gameplay) {
     }
 }
 
+void GameplayScene::PaintSky(Gameplay* gameplay) {
+    Level* level = gameplay ? gameplay->GetLevel() : nullptr;
+    Camera* camera = cameraTransform ? cameraTransform->GetGameObject()->GetComponent<Camera>() : nullptr;
+    if (!level || !camera) return;
+    // the backdrop round the arena in the arena's own colours: deeper overhead, pale at the horizon
+    SkyGradient sky;
+    sky.top = Color::Lerp(level->backgroundColor, Color::Hex(0x2f6fd6), 0.35f);
+    sky.horizon = Color::Lerp(level->backgroundColor, Color::white, 0.35f);
+    sky.bottom = level->fogColor;
+    camera->SetSky(sky);
+}
+
 void GameplayScene::Start() {
     if (Button* button = startButton.Get()) {
         Handle<GameplayScene> self = this;
@@ -62,6 +75,7 @@ void GameplayScene::Start() {
     }
     Gameplay* gameplay = Gameplay::Instance();
     FrameRagdolls(gameplay);
+    PaintSky(gameplay);
     CharacterBase* player = gameplay ? gameplay->Player() : nullptr;
     if (!player) {
         Log::Warning("GAMEPLAY: the match has no player's fighter");

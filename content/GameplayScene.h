@@ -39,4 +39,8 @@ class GameplayScene : public platform::Component {
     void FrameRagdolls(Gameplay* gameplay);
 
     void Start() override;
+
+private:
+    /// Gives the backdrop the arena's background and fog colours.
+    void PaintSky(Gameplay* gameplay);
 };
