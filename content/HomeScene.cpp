@@ -28,48 +28,36 @@ constexpr int CARD_COLUMNS = 4;
 constexpr float CARD_WIDTH = 224, CARD_HEIGHT = 262, CARD_GAP = 24;
 constexpr float CARDS_TOP = 1268;
 
-UiImage* Rounded(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size, Color color,
-                 float radius, float edge = 0) {
-    RectTransform* rect = UiKit::MakeRect(parent, name, {0.5f, 0}, {0.5f, 0.5f}, centre, size);
-    auto* image = rect->GetGameObject()->AddComponent<UiImage>();
-    image->SetColor(color);
-    image->SetCornerRadius(radius);
-    image->SetBottomEdge(edge);
-    image->SetEdgeDarkening(0.25f);
-    image->SetRaycastTarget(false);
-    return image;
-}
-
 // A lock drawn from shapes: a grey shackle over a square body.
 void MakeLock(GameObject* parent, Vector2 centre) {
-    Rounded(parent, "Shackle", centre + Vector2(0, -28), {66, 80}, Color::Hex(0xb0bccb), 33);
-    Rounded(parent, "ShackleHole", centre + Vector2(0, -20), {30, 56}, Color::Hex(0x454b6b), 15);
-    Rounded(parent, "Body", centre + Vector2(0, 14), {84, 66}, Color::Hex(0xb0bccb), 14, 6);
-    Rounded(parent, "Keyhole", centre + Vector2(0, 12), {14, 24}, Color::Hex(0x4a4e69), 7);
+    UiKit::MakeRounded(parent, "Shackle", centre + Vector2(0, -28), {66, 80}, Color::Hex(0xb0bccb), 33);
+    UiKit::MakeRounded(parent, "ShackleHole", centre + Vector2(0, -20), {30, 56}, Color::Hex(0x454b6b), 15);
+    UiKit::MakeRounded(parent, "Body", centre + Vector2(0, 14), {84, 66}, Color::Hex(0xb0bccb), 14, 6);
+    UiKit::MakeRounded(parent, "Keyhole", centre + Vector2(0, 12), {14, 24}, Color::Hex(0x4a4e69), 7);
 }
 
 // A coin drawn from shapes: a yellow disc with a darker ring.
 void MakeCoin(GameObject* parent, Vector2 centre, float size) {
-    Rounded(parent, "CoinRing", centre, {size, size}, Color::Hex(0xe09f1f), size / 2);
-    Rounded(parent, "CoinFace", centre, {size * 0.74f, size * 0.74f}, Color::Hex(0xffd23f), size * 0.37f);
+    UiKit::MakeRounded(parent, "CoinRing", centre, {size, size}, Color::Hex(0xe09f1f), size / 2);
+    UiKit::MakeRounded(parent, "CoinFace", centre, {size * 0.74f, size * 0.74f}, Color::Hex(0xffd23f), size * 0.37f);
 }
 
 void MakeTopBar(GameObject* canvas) {
     Profile* profile = Profile::Instance();
     // coins on the left, the level on the right, in dark pills
-    GameObject* coins = Rounded(canvas, "Coins", {-350, 96}, {300, 100}, Color(0, 0, 0, 0.28f), 50)->GetGameObject();
+    GameObject* coins = UiKit::MakeRounded(canvas, "Coins", {-350, 96}, {300, 100}, Color(0, 0, 0, 0.28f), 50)->GetGameObject();
     MakeCoin(coins, {-100, 50}, 76);
     UiKit::MakeLabel(coins, "Amount", std::to_string(profile ? profile->Coins() : 0), {40, 50}, {190, 90}, 52,
                      Color::white, true, TextAlignment::Left);
-    GameObject* level = Rounded(canvas, "Level", {-10, 96}, {260, 100}, Color(0, 0, 0, 0.28f), 50)->GetGameObject();
-    UiImage* star = Rounded(level, "Badge", {-80, 50}, {80, 80}, UiKit::PRIMARY, 40);
+    GameObject* level = UiKit::MakeRounded(canvas, "Level", {-10, 96}, {260, 100}, Color(0, 0, 0, 0.28f), 50)->GetGameObject();
+    UiImage* star = UiKit::MakeRounded(level, "Badge", {-80, 50}, {80, 80}, UiKit::PRIMARY, 40);
     UiKit::MakeLabel(star->GetGameObject(), "Lv", "Lv", {0, 40}, {80, 80}, 34);
     UiKit::MakeLabel(level, "Number", std::to_string(profile ? profile->Level() : 1), {50, 50}, {150, 90}, 52,
                      Color::white, true, TextAlignment::Left);
 }
 
 InputField* MakeNameField(GameObject* canvas) {
-    UiImage* box = Rounded(canvas, "PlayerName", {0, 400}, {640, 112}, Color::white, 56, 10);
+    UiImage* box = UiKit::MakeRounded(canvas, "PlayerName", {0, 400}, {640, 112}, Color::white, 56, 10);
     box->SetRaycastTarget(true);
     GameObject* go = box->GetGameObject();
     auto* field = go->AddComponent<InputField>();
@@ -105,7 +93,7 @@ void MakeSidebarBar(GameObject* canvas) {
     UiKit::MakeCard(panel, "Card", {0, 900}, {860, 760});
     bar->labelGameName2 =
         UiKit::MakeLabel(panel, "GameName2", "", {0, 640}, {760, 120}, 88, UiKit::INK, false);
-    UiImage* icon = Rounded(panel, "GameIcon", {0, 820}, {200, 200}, UiKit::PRIMARY, 48, 10);
+    UiImage* icon = UiKit::MakeRounded(panel, "GameIcon", {0, 820}, {200, 200}, UiKit::PRIMARY, 48, 10);
     bar->gameIcon = icon;
     UiKit::MakeLabel(icon->GetGameObject(), "Letter", "K", {0, 96}, {200, 200}, 130);
     UiKit::MakeLabel(panel, "Hint", "从侧边栏进入游戏可领取奖励", {0, 990}, {760, 80}, 42, UiKit::INK, false);
@@ -129,10 +117,10 @@ void MakeCard(GameObject* grid, int index, const std::string& outfitId) {
     auto* card = go->AddComponent<CharacterCard>();
 
     // the selection frame sits behind the face, a ring of green around it
-    UiImage* frame = Rounded(go, "Selected", {0, CARD_HEIGHT / 2}, {CARD_WIDTH + 22, CARD_HEIGHT + 22}, UiKit::GOOD,
+    UiImage* frame = UiKit::MakeRounded(go, "Selected", {0, CARD_HEIGHT / 2}, {CARD_WIDTH + 22, CARD_HEIGHT + 22}, UiKit::GOOD,
                              44);
     card->selected = frame->GetGameObject();
-    UiImage* face = Rounded(go, "Face", {0, CARD_HEIGHT / 2}, {CARD_WIDTH, CARD_HEIGHT}, UiKit::CARD, 36, 12);
+    UiImage* face = UiKit::MakeRounded(go, "Face", {0, CARD_HEIGHT / 2}, {CARD_WIDTH, CARD_HEIGHT}, UiKit::CARD, 36, 12);
     face->SetRaycastTarget(true);
     auto* button = go->AddComponent<Button>();
     button->SetTargetGraphic(face);
@@ -141,14 +129,14 @@ void MakeCard(GameObject* grid, int index, const std::string& outfitId) {
     auto look = OutfitLook::Find(outfitId);
     Color body = look ? HexColor::Parse(look->bodyColor).value_or(Color::white) : Color::white;
     // the picture's place shows the outfit's colour until a picture is there
-    UiImage* icon = Rounded(face->GetGameObject(), "Icon", {0, 100}, {184, 176}, Color::Lerp(body, Color::white, 0.35f),
+    UiImage* icon = UiKit::MakeRounded(face->GetGameObject(), "Icon", {0, 100}, {184, 176}, Color::Lerp(body, Color::white, 0.35f),
                             28);
     card->icon = icon;
     UiKit::MakeLabel(face->GetGameObject(), "Name", look ? look->displayName : outfitId, {0, 222}, {210, 50}, 36,
                      UiKit::INK, false);
 
     // locked cards are dimmed under a lock
-    GameObject* lock = Rounded(go, "Locked", {0, CARD_HEIGHT / 2}, {CARD_WIDTH, CARD_HEIGHT},
+    GameObject* lock = UiKit::MakeRounded(go, "Locked", {0, CARD_HEIGHT / 2}, {CARD_WIDTH, CARD_HEIGHT},
                                Color(0.1f, 0.12f, 0.22f, 0.55f), 36)->GetGameObject();
     MakeLock(lock, {0, CARD_HEIGHT / 2 - 10});
     card->locked = lock;
@@ -160,16 +148,16 @@ void BuildHomeScene(platform::Scene&) {
     GameObject* canvas = UiKit::MakeCanvas("HomeCanvas");
     UiKit::MakeFill(canvas, "Backdrop", UiKit::BACKDROP);
     // a soft spotlight behind the model
-    Rounded(canvas, "Glow", {0, 820}, {900, 900}, Color(1, 1, 1, 0.07f), 450);
-    Rounded(canvas, "GlowInner", {0, 840}, {640, 640}, Color(1, 1, 1, 0.08f), 320);
+    UiKit::MakeRounded(canvas, "Glow", {0, 820}, {900, 900}, Color(1, 1, 1, 0.07f), 450);
+    UiKit::MakeRounded(canvas, "GlowInner", {0, 840}, {640, 640}, Color(1, 1, 1, 0.08f), 320);
     // a floor shadow under the model's feet
-    Rounded(canvas, "Shadow", {0, 1058}, {280, 46}, Color(0, 0, 0, 0.24f), 23);
+    UiKit::MakeRounded(canvas, "Shadow", {0, 1058}, {280, 46}, Color(0, 0, 0, 0.24f), 23);
 
     auto* home = canvas->AddComponent<Home>();
     PreviewModel::Stage stage = PreviewModel::CreateStage("Home Preview", HOME_STAGE, true);
     home->previewWrapper = stage.wrapper->GetTransform();
     home->makeModel = [](const std::string& id, Transform* parent) { return PreviewModel::Create(id, parent); };
-    UiImage* view = Rounded(canvas, "PreviewView", {0, 845}, {760, 760}, Color::white, 0);
+    UiImage* view = UiKit::MakeRounded(canvas, "PreviewView", {0, 845}, {760, 760}, Color::white, 0);
     PreviewModel::ShowIn(stage, view, 512, 512);
 
     MakeTopBar(canvas);

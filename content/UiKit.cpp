@@ -31,6 +31,18 @@ UiImage* MakeFill(GameObject* parent, const std::string& name, Color color) {
     return image;
 }
 
+UiImage* MakeRounded(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size, Color color,
+                     float radius, float edge) {
+    RectTransform* rect = MakeRect(parent, name, {0.5f, 0}, {0.5f, 0.5f}, centre, size);
+    auto* image = rect->GetGameObject()->AddComponent<UiImage>();
+    image->SetColor(color);
+    image->SetCornerRadius(radius);
+    image->SetBottomEdge(edge);
+    image->SetEdgeDarkening(0.25f);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
 UiImage* MakeCard(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size, Color color) {
     RectTransform* rect = MakeRect(parent, name, {0.5f, 0}, {0.5f, 0.5f}, centre, size);
     auto* image = rect->GetGameObject()->AddComponent<UiImage>();

@@ -24,6 +24,10 @@ platform::RectTransform* MakeRect(platform::GameObject* parent, const std::strin
                                   platform::Vector2 pivot, platform::Vector2 position, platform::Vector2 size);
 /// A solid (optionally rounded) image filling its parent.
 platform::UiImage* MakeFill(platform::GameObject* parent, const std::string& name, platform::Color color);
+/// A rounded panel centred at a position that lets pointers through: corner radius, a darker bottom
+/// edge of `edge` pixels (0: flat).
+platform::UiImage* MakeRounded(platform::GameObject* parent, const std::string& name, platform::Vector2 centre,
+                               platform::Vector2 size, platform::Color color, float radius, float edge = 0);
 /// A rounded card centred at a position.
 platform::UiImage* MakeCard(platform::GameObject* parent, const std::string& name, platform::Vector2 centre,
                             platform::Vector2 size, platform::Color color = CARD);

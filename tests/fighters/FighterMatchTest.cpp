@@ -1,6 +1,7 @@
 #include "match/Gameplay.h"
 #include "match/Level.h"
 #include "services/IAdSdk.h"
+#include "tests/support/CountingSdk.h"
 #include "services/SdkManager.h"
 #include "tests/fighters/FighterWorld.h"
 
@@ -8,26 +9,6 @@ using namespace platform;
 using namespace fighter_world;
 
 namespace {
-
-/// Counts the interstitials asked for (one per finished match).
-class CountingSdk : public IAdSdk {
-public:
-    int interstitials = 0;
-    void Init(Action onInitSuccess) override {
-        if (onInitSuccess) onInitSuccess();
-    }
-    bool PlayVideo(Action, Action) override { return false; }
-    bool PlayInterstitial(Action onSuccess, Action) override {
-        ++interstitials;
-        if (onSuccess) onSuccess();
-        return true;
-    }
-    bool CheckScene(BoolAction) override { return false; }
-    std::string GetUserId() override { return {}; }
-    void NavigateToScene(Action, Action onFail) override {
-        if (onFail) onFail();
-    }
-};
 
 class FighterMatch : public FighterWorld {
 protected:
