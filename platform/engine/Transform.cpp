@@ -10,35 +10,57 @@
 namespace platform {
 
 Vector3 Transform::LocalEulerAngles() const { return Quat::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& deg) { localRotation_ = Quat::Euler(deg); }
+void Transform::SetLocalEulerAngles(const Vector3& deg) {
+    localRotation_ = Quat::Euler(deg);
+    Moved();
+}
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
+const Transform::WorldCache& Transform::Cached() const {
+    if (cache_.valid) return cache_;
     Matrix4x4 local = glm::translate(Matrix4x4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(Matrix4x4(1.f), localScale_);
-    Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    if (const Transform* parent = Parent()) {
+        const WorldCache& above = parent->Cached();
+        cache_.matrix = above.matrix * local;
+        cache_.rotation = glm::normalize(above.rotation * localRotation_);
+        cache_.scale = above.scale * localScale_;
+    } else {
+        cache_.matrix = local;
+        cache_.rotation = localRotation_;
+        cache_.scale = localScale_;
+    }
+    cache_.valid = true;
+    return cache_;
 }
+
+void Transform::ForgetWorldPoses() {
+    cache_.valid = false;
+    if (GameObject* go = GetGameObject())
+        for (auto& child : go->children_)
+            if (child->transform_) child->transform_->Moved();
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const { return Cached().matrix; }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 Vector3 Transform::Position() const {
     Transform* parent = Parent();
-    return parent ? Vector3(parent->LocalToWorldMatrix() * Vector4(localPosition_, 1.f)) : localPosition_;
+    return parent ? Vector3(parent->Cached().matrix * Vector4(localPosition_, 1.f)) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
     Transform* parent = Parent();
     localPosition_ = parent ? Vector3(parent->WorldToLocalMatrix() * Vector4(p, 1.f)) : p;
+    Moved();
 }
 
-Quaternion Transform::Rotation() const {
-    Transform* parent = Parent();
-    return parent ? glm::normalize(parent->Rotation() * localRotation_) : localRotation_;
-}
+Quaternion Transform::Rotation() const { return Cached().rotation; }
 
 void Transform::SetRotation(const Quaternion& q) {
     Transform* parent = Parent();
     localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
+    Moved();
 }
 
 Vector3 Transform::EulerAngles() const { return Quat::EulerAngles(Rotation()); }
@@ -49,10 +71,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Vector3 Transform::LossyScale() const {
-    Transform* parent = Parent();
-    return parent ? parent->LossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::LossyScale() const { return Cached().scale; }
 
 Vector3 Transform::Forward() const { return Rotation() * Axis::forward; }
 Vector3 Transform::Right() const { return Rotation() * Axis::right; }
@@ -130,6 +149,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self->scene_ = target;
         target->roots_.push_back(std::move(owned));
     }
+    Moved();
 
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -137,6 +157,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1.f);
         for (int i = 0; i < 3; ++i)
             if (std::fabs(parentScale[i]) > 1e-9f) localScale_[i] = worldScale[i] / parentScale[i];
+        Moved();
     }
 
     // Activity may change with the new parent; a template moved into a scene comes alive.

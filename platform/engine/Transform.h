@@ -13,11 +13,20 @@ class Transform final : public Component {
     PLATFORM_COMPONENT(Transform)
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Moved();
+    }
     /// Local rotation as Euler angles in degrees.
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& deg);
@@ -76,9 +85,35 @@ class Transform final : public Component {
     bool IsChildOf(const Transform* other) const;
 
 private:
+    friend class GameObject;
+
+    /// The world pose worked out from the parents, kept until this transform or one above it
+    /// changes. Invalid here means invalid in every descendant too, since a child is worked out
+    /// from its parent's. A copy (a cloned object) works out its own.
+    struct WorldCache {
+        Matrix4x4 matrix{1.f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1};
+        bool valid = false;
+        WorldCache() = default;
+        WorldCache(const WorldCache&) {}
+        WorldCache& operator=(const WorldCache&) {
+            valid = false;
+            return *this;
+        }
+    };
+
+    const WorldCache& Cached() const;
+    /// Called after the local pose or the parent changed: drops the kept world poses below.
+    void Moved() {
+        if (cache_.valid) ForgetWorldPoses();
+    }
+    void ForgetWorldPoses();
+
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
+    mutable WorldCache cache_;
 };
 
 } // namespace platform

@@ -48,6 +48,51 @@ TEST_F(TransformTests, ReparentKeepsWorldPoseOrLocalPose) {
     EXPECT_EQ(a->ChildCount(), 1);
 }
 
+// World poses are kept between queries: every way a pose above can change must show below.
+TEST_F(TransformTests, WorldPosesFollowEveryChangeAbove) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = a->AddChild("B");
+    GameObject* c = b->AddChild("C");
+    b->GetTransform()->SetLocalPosition({0, 1, 0});
+    c->GetTransform()->SetLocalPosition({0, 0, 1});
+    ExpectNear(c->GetTransform()->Position(), {0, 1, 1}); // worked out and kept
+
+    a->GetTransform()->SetPosition({5, 0, 0}); // the root moves
+    ExpectNear(c->GetTransform()->Position(), {5, 1, 1});
+    b->GetTransform()->SetLocalRotation(Quat::Euler(0, 90, 0)); // the middle turns
+    ExpectNear(c->GetTransform()->Position(), {6, 1, 0});
+    ExpectNear(c->GetTransform()->Forward(), {1, 0, 0});
+    a->GetTransform()->SetLocalScale({2, 2, 2}); // the root grows
+    ExpectNear(c->GetTransform()->Position(), {7, 2, 0});
+    ExpectNear(c->GetTransform()->LossyScale(), {2, 2, 2});
+    a->GetTransform()->SetLocalEulerAngles({0, 180, 0});
+    ExpectNear(c->GetTransform()->Position(), {3, 2, 0});
+
+    // a new parent, keeping the local pose: the world pose comes from the new parent
+    GameObject* d = GameObject::Create("D");
+    d->GetTransform()->SetPosition({0, 10, 0});
+    c->GetTransform()->SetParent(d->GetTransform(), false);
+    ExpectNear(c->GetTransform()->Position(), {0, 10, 1});
+    ExpectNear(c->GetTransform()->LossyScale(), {1, 1, 1});
+
+    // a copy placed elsewhere works out its own pose, and so do its children
+    ExpectNear(b->GetTransform()->Position(), {5, 2, 0});
+    GameObject* e = b->AddChild("E");
+    ExpectNear(e->GetTransform()->Position(), {5, 2, 0});
+    GameObject* copy = Instantiate(b, Vector3(-3, 0, 0), Quaternion(1, 0, 0, 0));
+    ExpectNear(copy->GetTransform()->Position(), {-3, 0, 0});
+    ExpectNear(copy->GetTransform()->GetChild(0)->Position(), {-3, 0, 0});
+    ExpectNear(e->GetTransform()->Position(), {5, 2, 0});
+
+    // an object adopted from elsewhere takes its new parent's pose
+    auto orphan = GameObject::CreateTemplate("F");
+    orphan->GetTransform()->SetLocalPosition({0, 0, 2});
+    GameObject* g = orphan->AddChild("G");
+    ExpectNear(g->GetTransform()->Position(), {0, 0, 2});
+    d->AdoptChild(std::move(orphan));
+    ExpectNear(g->GetTransform()->Position(), {0, 10, 2});
+}
+
 TEST_F(TransformTests, RefusesCyclesAndFindsByPath) {
     GameObject* a = GameObject::Create("A");
     GameObject* b = a->AddChild("B");
