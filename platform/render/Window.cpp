@@ -19,6 +19,17 @@ struct Window::Impl {
     // the offscreen driver draws into a pbuffer fixed at its creation size
     bool fixedSurface = false;
     int swapInterval = 0;
+    // marks the end of the last shown frame; the next swap waits for it, so at most one frame
+    // is queued behind the one being drawn (a software driver otherwise keeps queueing frames
+    // and the memory holding them while its threads fall behind)
+    GLsync lastFrame = nullptr;
+
+    void WaitForLastFrame() {
+        if (!lastFrame) return;
+        glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(lastFrame);
+        lastFrame = nullptr;
+    }
 
     // gives the context a new surface of the size by swapping in a new window; GL objects live
     // in the context, so they survive
@@ -133,6 +144,10 @@ bool Window::Open(const WindowSettings& settings) {
 
 void Window::Close() {
     if (!impl_->window) return;
+    if (impl_->lastFrame) {
+        glDeleteSync(impl_->lastFrame);
+        impl_->lastFrame = nullptr;
+    }
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     impl_->context = nullptr;
@@ -228,7 +243,9 @@ void Window::MakeCurrent() {
 
 void Window::SwapBuffers() {
     if (!impl_->window) return;
+    impl_->WaitForLastFrame();
     SDL_GL_SwapWindow(impl_->window);
+    impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     SyncScreen();
 }
 

@@ -125,5 +125,26 @@ TEST_F(WindowTest, ScreenshotRoundTripsThroughPng) {
     EXPECT_FALSE(window.SaveScreenshotPng("/no/such/folder/shot.png"));
 }
 
+TEST_F(WindowTest, FramesSwappedInARowEachShowTheirOwnDrawingAndCloseCleanly) {
+    // every swap waits for the frame before it; the frames still come out whole and in order,
+    // and the wait left pending at the last swap goes with the window
+    const float reds[] = {0.f, 1.f, 0.f, 1.f, 0.5f};
+    for (int round = 0; round < 2; ++round) {
+        Window window;
+        if (!OpenOrSkip(window, SmallHidden())) GTEST_SKIP() << skip_;
+        for (float red : reds) {
+            glClearColor(red, 0.f, 1.f, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            const Rgba8 p = window.ReadPixels().Pixel(5, 5);
+            EXPECT_NEAR(p.r, static_cast<int>(red * 255.f + 0.5f), 1) << "red " << red;
+            EXPECT_EQ(p.b, 255);
+            window.SwapBuffers();
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        window.Close();
+        EXPECT_FALSE(window.IsOpen());
+    }
+}
+
 } // namespace
 } // namespace platform
