@@ -9,6 +9,21 @@
 
 using namespace platform;
 
+namespace {
+
+// The fighters under an object, in hierarchy order, skipping inactive objects. A fighter is the
+// root of its own hierarchy (limbs, meshes, name tag): the walk does not go down into one, which
+// keeps a look at a level of a few fighters to a few dozen objects instead of every limb and mesh.
+void CollectFighters(const GameObject& object, std::vector<CharacterBase*>& out) {
+    if (!object.ActiveSelf()) return;
+    const size_t before = out.size();
+    for (CharacterBase* fighter : object.GetComponents<CharacterBase>()) out.push_back(fighter);
+    if (out.size() != before) return;
+    for (const auto& child : object.Children()) CollectFighters(*child, out);
+}
+
+} // namespace
+
 float FallGuard::KillHeight() const {
     Level* level = GetComponent<Level>();
     const float floor = level ? level->FloorWorldHeight() : GetTransform()->Position().y;
@@ -30,7 +45,9 @@ bool FallGuard::HasFallen(const CharacterBase& fighter) const {
 
 int FallGuard::Check() {
     int killed = 0;
-    for (CharacterBase* fighter : GetGameObject()->GetComponentsInChildren<CharacterBase>()) {
+    std::vector<CharacterBase*> fighters;
+    if (GetGameObject()->ActiveInHierarchy()) CollectFighters(*GetGameObject(), fighters);
+    for (CharacterBase* fighter : fighters) {
         if (std::find(killed_.begin(), killed_.end(), fighter) != killed_.end()) continue;
         if (!HasFallen(*fighter)) continue;
         killed_.emplace_back(fighter);

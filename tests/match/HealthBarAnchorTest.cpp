@@ -194,4 +194,30 @@ TEST_F(FallGuards, ThePlayerFallingAtLowHealthStillDies) {
     (void)guard;
 }
 
+TEST_F(FallGuards, WatchesFightersPlacedDeeperInTheLevelButNotUnderAnInactiveObject) {
+    Gameplay* match = StartMatch();
+    ASSERT_NE(match, nullptr);
+    GameObject* levelObject = match->GetLevel()->GetGameObject();
+    auto* guard = levelObject->AddComponent<FallGuard>();
+    match->Play();
+    // two extra fighters, one under a group of the level, one under a switched-off group
+    GameObject* group = levelObject->AddChild("Group")->AddChild("Inner");
+    GameObject* off = levelObject->AddChild("Off");
+    std::unique_ptr<GameObject> standIn = StandInFighter("Extra");
+    CharacterBase* deep = Instantiate(standIn.get(), group->GetTransform())->GetComponent<CharacterBase>();
+    CharacterBase* hidden = Instantiate(standIn.get(), off->GetTransform())->GetComponent<CharacterBase>();
+    for (CharacterBase* fighter : {deep, hidden}) {
+        fighter->Init();
+        fighter->Character()->GetTransform()->SetPosition({0.f, -5.f, 0.f});
+    }
+    off->SetActive(false);
+    EXPECT_FALSE(deep->Death());
+    EXPECT_EQ(guard->Check(), 1) << "the fighter in the group, not the one under the inactive object";
+    EXPECT_TRUE(deep->Death());
+    EXPECT_FALSE(hidden->Death());
+    off->SetActive(true);
+    EXPECT_EQ(guard->Check(), 1) << "once active again it is watched too";
+    EXPECT_TRUE(hidden->Death());
+}
+
 } // namespace
