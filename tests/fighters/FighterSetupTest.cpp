@@ -261,6 +261,36 @@ TEST_F(FighterSetup, TriggerHelperForwardsToEveryComponentOfItsTarget) {
     EXPECT_EQ(own->enter, 1);
 }
 
+// A receiver that adds another receiver to its object while it is being notified.
+struct TriggerSpawner : Component {
+    PLATFORM_COMPONENT(TriggerSpawner)
+    TriggerCounter* added = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        if (!added) added = GetGameObject()->AddComponent<TriggerCounter>();
+    }
+};
+
+TEST_F(FighterSetup, TriggerHelperReachesEveryReceiverOfAManyComponentTargetOnceAndOnlyThoseListedFirst) {
+    GameObject* zone = GameObject::Create("Zone");
+    auto* sphere = zone->AddComponent<SphereCollider>();
+    auto* helper = zone->AddComponent<TriggerHelper>();
+    // a handful of receivers, exactly as many as fit the short list, and more than fit
+    for (int receivers : {3, 16, 17, 40}) {
+        GameObject* target = GameObject::Create("Target " + std::to_string(receivers));
+        std::vector<TriggerCounter*> counters;
+        for (int i = 0; i < receivers; ++i) counters.push_back(target->AddComponent<TriggerCounter>());
+        auto* spawner = target->AddComponent<TriggerSpawner>();
+        helper->target = target;
+        helper->OnTriggerEnter(*sphere);
+        for (TriggerCounter* c : counters) EXPECT_EQ(c->enter, 1) << receivers;
+        ASSERT_NE(spawner->added, nullptr);
+        EXPECT_EQ(spawner->added->enter, 0) << "a receiver added during the round waits for the next one";
+        helper->OnTriggerEnter(*sphere);
+        EXPECT_EQ(spawner->added->enter, 1) << receivers;
+        EXPECT_EQ(counters.back()->enter, 2) << receivers;
+    }
+}
+
 TEST_F(FighterSetup, AnimationEventRelaysClipEventsAndFireEvent) {
     GameObject* go = GameObject::Create("Skeleton");
     HumanoidBones::BuildSkeleton(*go);
