@@ -42,7 +42,8 @@ float Checked(float value, float lo, float hi, const char* name) {
 
 SteeringSensor::SteeringSensor(const SteeringSensor& other)
     : Component(other), settings_(other.settings_), destination_(other.destination_),
-      hasDestination_(other.hasDestination_), agents_(other.agents_), owner_(other.owner_) {}
+      hasDestination_(other.hasDestination_), agents_(other.agents_), owner_(other.owner_),
+      slotDirections_(other.slotDirections_) {}
 
 void SteeringSensor::SetSettings(const Settings& settings) {
     Settings s = settings;
@@ -67,6 +68,7 @@ void SteeringSensor::SetSettings(const Settings& settings) {
     s.recastDistance = Checked(s.recastDistance, 0.f, 1000.f, "recastDistance");
     settings_ = s;
     castValid_ = false;
+    BuildSlotDirections();
 }
 
 void SteeringSensor::SetDestination(const Vector3& destination) {
@@ -104,9 +106,22 @@ void SteeringSensor::RemoveSeparationAgent(Transform* agent) {
 }
 
 Vector3 SteeringSensor::SlotDirection(int slot) const {
-    // slot 0 along +Z, turning toward +X as the slot number grows (a positive yaw)
+    // slot 0 along +Z, turning toward +X as the slot number grows (a positive yaw); the table
+    // holds the same values, worked out once for the current direction count
+    if (slot >= 0 && static_cast<size_t>(slot) < slotDirections_.size() &&
+        slotDirections_.size() == static_cast<size_t>(settings_.directionCount))
+        return slotDirections_[static_cast<size_t>(slot)];
     float angle = 2.f * Mathf::PI * static_cast<float>(slot) / static_cast<float>(settings_.directionCount);
     return Vector3(std::sin(angle), 0.f, std::cos(angle));
+}
+
+void SteeringSensor::BuildSlotDirections() {
+    slotDirections_.clear();
+    const int n = settings_.directionCount;
+    std::vector<Vector3> table;
+    table.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) table.push_back(SlotDirection(i));
+    slotDirections_ = std::move(table);
 }
 
 void SteeringSensor::Update() {
@@ -209,6 +224,7 @@ Vector3 SteeringSensor::Evaluate() {
     }
     const int n = settings_.directionCount;
     const size_t count = static_cast<size_t>(n);
+    if (slotDirections_.size() != count) BuildSlotDirections();
     Vector3 position = GetTransform()->Position();
     Vector3 toDestination = Flat(destination_ - position);
     float distance = glm::length(toDestination);
@@ -237,7 +253,8 @@ Vector3 SteeringSensor::Evaluate() {
     }
 
     // 2. danger: near hits are dangerous, hits beyond the destination are not
-    std::vector<float> raw(count, 0.f);
+    std::vector<float>& raw = rawDanger_;
+    raw.assign(count, 0.f);
     for (size_t i = 0; i < count; ++i) {
         float hit = hitDistance_[i];
         if (hit >= settings_.senseLength || hit >= distance) continue;
@@ -254,7 +271,8 @@ Vector3 SteeringSensor::Evaluate() {
     // 3. interest toward the destination, with a bonus along the heading the frame started with
     Vector3 heading = smoothFrame_ == Time::FrameCount() ? frameStart_ : steering_;
     interest_.assign(count, 0.f);
-    std::vector<float> score(count, 0.f);
+    std::vector<float>& score = score_;
+    score.assign(count, 0.f);
     for (size_t i = 0; i < count; ++i) {
         Vector3 dir = SlotDirection(static_cast<int>(i));
         interest_[i] = std::pow(0.5f * (1.f + glm::dot(dir, goal)), settings_.interestExponent);

@@ -134,6 +134,7 @@ private:
     void AddSeparation(const Vector3& origin, std::vector<float>& danger) const;
     bool IsOwnCollider(const Transform* transform) const;
     Vector3 Smooth(const Vector3& raw);
+    void BuildSlotDirections();
 
     Settings settings_;
     Vector3 destination_{0};
@@ -141,6 +142,7 @@ private:
     Vector3 steering_{0};
     std::vector<Handle<Transform>> agents_;
     Handle<Transform> owner_;
+    std::vector<Vector3> slotDirections_; // SlotDirection of every slot, for the current count
 
     // obstacle casts, reused while the physics step and the agent's position stay the same
     std::vector<float> hitDistance_;
@@ -152,6 +154,9 @@ private:
     // per-slot maps of the last evaluation
     std::vector<float> interest_;
     std::vector<float> danger_;
+    // scratch of an evaluation (danger before spreading, scores), kept to spare allocations
+    std::vector<float> rawDanger_;
+    std::vector<float> score_;
 
     // side of the destination's direction the agent is going round an obstacle on (+1 right,
     // -1 left, 0 while the way is clear)

@@ -317,6 +317,31 @@ TEST_F(SteeringSensorTest, TheOutputTurnsSmoothlyTowardANewChoice) {
     EXPECT_LE(DegreesBetween(sensor->Steering(), {1, 0, 0}), 0.5f);
 }
 
+TEST_F(SteeringSensorTest, SlotDirectionsFollowTheDirectionCountAfterEveryChangeAndInCopies) {
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0}, SteeringSensor::Settings{});
+    auto expected = [](int slot, int count) {
+        float angle = 2.f * Mathf::PI * static_cast<float>(slot) / static_cast<float>(count);
+        return Vector3(std::sin(angle), 0.f, std::cos(angle));
+    };
+    for (int count : {16, 12, 5, 64, 4}) {
+        SteeringSensor::Settings settings = sensor->GetSettings();
+        settings.directionCount = count;
+        sensor->SetSettings(settings);
+        for (int slot = 0; slot < count; ++slot) EXPECT_EQ(sensor->SlotDirection(slot), expected(slot, count)) << count;
+        // a slot number outside the ring still gives the direction of its angle
+        EXPECT_EQ(sensor->SlotDirection(count), expected(count, count)) << count;
+        EXPECT_EQ(sensor->SlotDirection(-1), expected(-1, count)) << count;
+        // steering still lands exactly on a slot that points at the destination
+        Vector3 slotOne = expected(1, count);
+        EXPECT_LE(DegreesBetween(sensor->GetSteering(slotOne * 5.f), slotOne), 0.01f) << count;
+        sensor->ClearDestination();
+    }
+    GameObject* copyObject = Instantiate(sensor->GetGameObject());
+    SteeringSensor* copy = copyObject->GetComponent<SteeringSensor>();
+    ASSERT_NE(copy, nullptr);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(copy->SlotDirection(slot), expected(slot, 4));
+}
+
 TEST_F(SteeringSensorTest, BadSettingsAreClampedAndLogged) {
     LogCapture log;
     SteeringSensor::Settings settings;
