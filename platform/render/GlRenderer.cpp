@@ -135,12 +135,14 @@ struct GlRenderer::State {
         shadowSize = 0;
     }
 
-    // (re)makes the depth texture the light renders into; false when the driver refuses
+    // (re)makes the depth texture the light renders into; false when the driver refuses. 16-bit
+    // depth is plenty over the light's box around an arena and takes half the memory of 24-bit
+    // (which a software driver keeps in 32 bits)
     bool MakeShadowMap(int size) {
         FreeShadowMap();
         glGenTextures(1, &shadowTexture);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
