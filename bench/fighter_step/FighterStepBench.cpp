@@ -369,7 +369,7 @@ struct PlainScene {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setInternalTickCallback(&PlainScene::PreTick, this, true);
         btContactSolverInfo& info = world.getSolverInfo();
-        info.m_numIterations = 10;
+        info.m_numIterations = 8; // as the engine's world
         info.m_splitImpulse = 1;
         info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
@@ -425,6 +425,7 @@ struct PlainScene {
             info.m_restitution = 0;
             b.body = std::make_unique<btRigidBody>(info);
             b.body->setActivationState(DISABLE_DEACTIVATION);
+            b.body->setFlags(b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY); // as the engine's
             b.body->setUserIndex(index);
             if (r.continuous && continuous) {
                 b.body->setCcdMotionThreshold(r.radius);

@@ -12,7 +12,7 @@ namespace platform {
 struct PhysicsWorldSettings {
     Vector3 gravity{0, -9.81f, 0};
     float fixedStep = 0.02f;   ///< seconds of one Step() without an argument (50 Hz)
-    int solverIterations = 10; ///< 10 holds ragdolls; 20 costs about 40 % more
+    int solverIterations = 8; ///< 8 holds ragdolls; each one more costs about 5 % of a step of ragdolls
     float jointStopErp = 0.8f; ///< how hard joint limits and locked axes pull back (0.2 lets chains stretch)
     /// m/s no dynamic body exceeds: faster velocities, and forces that would give them within one
     /// step, are scaled down (an absurd blow throws a body hard instead of blowing the world up)

@@ -355,6 +355,9 @@ BodyId PhysicsState::CreateBody(const BodySettings& s) {
     info.m_angularDamping = 0;
     info.m_startWorldTransform = ToBullet(s.position, s.rotation);
     record->body = std::make_unique<btRigidBody>(info);
+    // no gyroscopic term: limbs and props spin too briefly for it to show, and it costs about
+    // 4 % of a step of ragdolls
+    record->body->setFlags(record->body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 
     uint32_t generation = 0;
     BodyRecord* raw = record.get();
