@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <string>
 
 namespace platform {
@@ -41,6 +43,8 @@ void CameraRig::SetSettings(const CameraRigSettings& settings) {
     SetPitch(settings.pitchDegrees);
     SetFieldOfView(settings.fieldOfViewDegrees);
     settings_.frameFraction = ClampSetting(settings.frameFraction, 0.05f, 1.f, "frame fraction");
+    settings_.frameTop = ClampSetting(settings.frameTop, -0.9f, 1.f, "frame top");
+    settings_.frameBottom = ClampSetting(settings.frameBottom, -1.f, settings_.frameTop - 0.1f, "frame bottom");
     settings_.minDistance = std::max(0.f, settings.minDistance);
     settings_.maxDistance = std::max(settings_.minDistance, settings.maxDistance);
     settings_.positionDampingSeconds = std::max(0.f, settings.positionDampingSeconds);
@@ -74,30 +78,87 @@ Quaternion CameraRig::ViewRotation() const {
     return Quat::Euler(settings_.pitchDegrees, settings_.yawDegrees, 0.f);
 }
 
+float CameraRig::LookAtElevation() const {
+    float tanV = std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad);
+    float top = std::atan(tanV * settings_.frameTop), bottom = std::atan(tanV * settings_.frameBottom);
+    return (top + bottom) * 0.5f * Mathf::Rad2Deg;
+}
+
 float CameraRig::FramingDistance(const Vector3& lookAt) const {
     CameraTargetGroup* group = follow_.Get();
     if (!group || group->IsEmpty()) return settings_.minDistance;
     Quaternion rotation = ViewRotation();
     Vector3 right = rotation * Axis::right, up = rotation * Axis::up, forward = rotation * Axis::forward;
-    // half angles of the part of the view members may fill, per screen axis
-    float tanV = std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad) * settings_.frameFraction;
-    float tanH =
-        std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad) * aspect_ * settings_.frameFraction;
-    float halfV = std::atan(tanV), halfH = std::atan(tanH);
-    float sinV = std::sin(halfV), cosV = std::cos(halfV), sinH = std::sin(halfH), cosH = std::cos(halfH);
+    // the angles of the frame's edges from the view's axis: across (both sides), top and bottom
+    float tanV = std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad);
+    float side = std::atan(tanV * aspect_ * settings_.frameFraction);
+    float top = std::atan(tanV * settings_.frameTop), bottom = std::atan(tanV * settings_.frameBottom);
+    // the look-at point is seen at the angle halfway between the top and bottom edges
+    float elevation = (top + bottom) * 0.5f;
+    float sinSide = std::sin(side), cosSide = std::cos(side);
+    float sinTop = std::sin(top), cosTop = std::cos(top), sinBottom = std::sin(bottom), cosBottom = std::cos(bottom);
+    float cosElevation = std::cos(elevation);
+    float aboveTop = std::sin(top - elevation), belowBottom = std::sin(elevation - bottom);
 
     float distance = settings_.minDistance;
     for (const CameraTarget& t : group->Targets()) {
         if (!t.target || t.weight <= 0.f) continue;
         Vector3 offset = t.target->Position() - lookAt;
         float x = glm::dot(offset, right), y = glm::dot(offset, up), z = glm::dot(offset, forward);
-        // a sphere at view depth D stays inside the side planes of half angle h when
-        // D sin h >= r + |x| cos h (its centre's distance to each plane is at least r)
-        float depthH = (t.radius + std::fabs(x) * cosH) / sinH;
-        float depthV = (t.radius + std::fabs(y) * cosV) / sinV;
-        distance = std::max(distance, std::max(depthH, depthV) - z);
+        // The camera stands at distance D back from the look-at point along the direction it is
+        // seen in, so the member sits at (x, y + D sin e, z + D cos e) in view space. A sphere stays
+        // inside an edge plane when its centre is at least r inside it; solved for D, per edge:
+        float needSide = (t.radius + std::fabs(x) * cosSide - z * sinSide) / (cosElevation * sinSide);
+        float needTop = (t.radius + y * cosTop - z * sinTop) / aboveTop;
+        float needBottom = (t.radius - y * cosBottom + z * sinBottom) / belowBottom;
+        distance = std::max({distance, needSide, needTop, needBottom});
     }
     return std::min(distance, settings_.maxDistance);
+}
+
+float CameraRig::TopEdgeReach(float distance) const {
+    float pitch = settings_.pitchDegrees * Mathf::Deg2Rad;
+    float tanV = std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad);
+    float elevation = LookAtElevation() * Mathf::Deg2Rad;
+    float topDown = pitch - std::atan(tanV); // the top edge's angle below the horizon
+    if (topDown <= 1e-3f) return std::numeric_limits<float>::infinity();
+    // the camera sits `distance` back along the look-at direction, which is (pitch - elevation) down
+    float lookDown = pitch - elevation;
+    float back = distance * std::cos(lookDown), height = distance * std::sin(lookDown);
+    return height / std::tan(topDown) - back;
+}
+
+Vector3 CameraRig::LimitSky(const Vector3& lookAt, float distance) const {
+    CameraConfiner* confiner = confiner_.Get();
+    if (settings_.skyMargin < 0.f || !confiner) return lookAt;
+    std::vector<Vector2> outline = confiner->WorldShape();
+    if (outline.size() < 3) return lookAt;
+    Quaternion yaw = Quat::Euler(0.f, settings_.yawDegrees, 0.f);
+    Vector3 ahead = yaw * Axis::forward; // the view's direction on the ground
+    Vector2 ahead2(ahead.x, ahead.z);
+    float far = -std::numeric_limits<float>::max();
+    for (const Vector2& p : outline) far = std::max(far, glm::dot(p - Vector2(lookAt.x, lookAt.z), ahead2));
+    // the look-at point's height above the ground plane lifts the top edge's reach
+    float ground = confiner->GetTransform() ? confiner->GetTransform()->Position().y : 0.f;
+    float pitch = settings_.pitchDegrees * Mathf::Deg2Rad;
+    float topDown = pitch - std::atan(std::tan(settings_.fieldOfViewDegrees * 0.5f * Mathf::Deg2Rad));
+    if (topDown <= 1e-3f) return lookAt;
+    float reach = TopEdgeReach(distance) + (lookAt.y - ground) / std::tan(topDown);
+    float excess = reach - far - settings_.skyMargin;
+    if (excess <= 0.f) return lookAt;
+    // Slide back by as much of the excess as keeps every member framed at this distance.
+    auto slid = [&](float s) { return confiner->Confine(lookAt - ahead * s); };
+    const float tolerance = 1e-3f;
+    if (FramingDistance(slid(excess)) <= distance + tolerance) return slid(excess);
+    float lo = 0.f, hi = excess;
+    for (int i = 0; i < 14; ++i) {
+        float mid = (lo + hi) * 0.5f;
+        if (FramingDistance(slid(mid)) <= distance + tolerance)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return slid(lo);
 }
 
 bool CameraRig::ComputeTarget(Vector3& lookAt, float& distance) const {
@@ -106,6 +167,7 @@ bool CameraRig::ComputeTarget(Vector3& lookAt, float& distance) const {
     lookAt = group->Center();
     if (CameraConfiner* confiner = confiner_.Get()) lookAt = confiner->Confine(lookAt);
     distance = FramingDistance(lookAt);
+    lookAt = LimitSky(lookAt, distance);
     return true;
 }
 
@@ -163,8 +225,9 @@ void CameraRig::Advance(float dt) {
 void CameraRig::WritePose() {
     Transform* transform = GetTransform();
     if (!transform) return;
-    Quaternion rotation = ViewRotation();
-    transform->SetPositionAndRotation(lookAt_ - (rotation * Axis::forward) * distance_, rotation);
+    // the camera stands back along the direction the look-at point is seen in: the frame's middle
+    Quaternion toLookAt = Quat::Euler(settings_.pitchDegrees - LookAtElevation(), settings_.yawDegrees, 0.f);
+    transform->SetPositionAndRotation(lookAt_ - (toLookAt * Axis::forward) * distance_, ViewRotation());
 }
 
 void CameraRig::LateUpdate() {

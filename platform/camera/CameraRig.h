@@ -1,8 +1,10 @@
 #pragma once
 // CameraRig: the virtual camera of a match. It looks at a target group from a fixed pitch and
-// yaw, picks the distance at which every weighted member's sphere fits inside a share of the
-// view (for the current aspect ratio, so portrait and landscape both work), keeps the look-at
-// point inside a confiner, smooths both the look-at point and the distance, and writes its
+// yaw, picks the distance at which every weighted member's sphere fits inside a frame on the
+// view (for the current aspect ratio, so portrait and landscape both work; the frame may sit
+// above the middle to keep clear of on-screen controls), keeps the look-at point inside a
+// confiner, may slide it toward the camera so the view shows little beyond the confiner's far
+// side (less sky over the arena), smooths both the look-at point and the distance, and writes its
 // pose to the Transform of its own object in LateUpdate. It moves in game time, so slow motion
 // slows it and a paused game holds it. A renderer camera on the same object reads that
 // Transform and copies FieldOfView().
@@ -22,8 +24,17 @@ struct CameraRigSettings {
     float yawDegrees = 0.f;
     /// Vertical field of view in degrees.
     float fieldOfViewDegrees = 45.f;
-    /// Share of the half view (0..1] the members may fill; 0.8 leaves a margin of a fifth on each side.
+    /// Share of the half view across (0..1] the members may fill; 0.8 leaves a margin of a fifth on each side.
     float frameFraction = 0.8f;
+    /// Top edge of the part of the view the members may fill, in view heights from -1 (bottom) to 1 (top).
+    float frameTop = 0.8f;
+    /// Bottom edge of that part, in view heights; the look-at point sits halfway between the two edges,
+    /// so a frame raised above the middle keeps the members clear of controls along the bottom.
+    float frameBottom = -0.8f;
+    /// Ground, in world units, the top edge of the view may show past the confiner's far side: the
+    /// look-at point slides toward the camera (members move up the view, never out of the frame)
+    /// until the view shows no more than that beyond the arena. Negative leaves the view alone.
+    float skyMargin = -1.f;
     /// Closest the camera comes to the look-at point, in world units (a lone fighter is not a close-up).
     float minDistance = 8.f;
     /// Farthest the camera goes, in world units; members beyond what it shows are cut off.
@@ -90,6 +101,13 @@ public:
     /// within minDistance..maxDistance; minDistance for an empty or missing group.
     float FramingDistance(const Vector3& lookAt) const;
 
+    /// How far past the look-at point, along the view's direction on the ground, the top edge of the
+    /// view meets the level of the look-at point for a camera at this distance; infinity when the top
+    /// edge looks at or above the horizon.
+    float TopEdgeReach(float distance) const;
+    /// Degrees the look-at point lies above the middle of the view (the frame's vertical middle).
+    float LookAtElevation() const;
+
     /// Jumps straight to the framing pose with no smoothing (match start, a cut).
     void Snap();
     /// Moves one step of dt seconds toward the framing pose and writes the Transform.
@@ -100,6 +118,8 @@ public:
 private:
     // the confined group centre, or the current look-at point when there is nothing to follow
     bool ComputeTarget(Vector3& lookAt, float& distance) const;
+    // the look-at point slid toward the camera as far as skyMargin asks and the framing allows
+    Vector3 LimitSky(const Vector3& lookAt, float distance) const;
     void WritePose();
 
     CameraRigSettings settings_;

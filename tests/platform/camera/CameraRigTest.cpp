@@ -67,6 +67,32 @@ protected:
         }
         return extent;
     }
+    // The lowest and highest y and the largest |x| any weighted member's sphere reaches on the view.
+    struct Extents {
+        float bottom = 1e9f, top = -1e9f, side = 0.f;
+    };
+    Extents ExtentsOnView() const {
+        Extents e;
+        for (const CameraTarget& t : group->Targets()) {
+            if (!t.target || t.weight <= 0.f) continue;
+            for (const Vector3& p : SpherePoints(t.target->Position(), t.radius)) {
+                ViewPoint v = Project(*rig->GetTransform(), rig->FieldOfView(), rig->Aspect(), p);
+                EXPECT_GT(v.depth, 0.f);
+                e.bottom = std::min(e.bottom, v.y);
+                e.top = std::max(e.top, v.y);
+                e.side = std::max(e.side, std::fabs(v.x));
+            }
+        }
+        return e;
+    }
+    // How far along world Z the top edge of the view meets the ground (y = 0), straight ahead.
+    float TopEdgeOnGround() const {
+        Transform* camera = rig->GetTransform();
+        float tanHalf = std::tan(rig->FieldOfView() * 0.5f * Mathf::Deg2Rad);
+        Vector3 ray = camera->Rotation() * glm::normalize(Vector3(0.f, tanHalf, 1.f));
+        EXPECT_LT(ray.y, 0.f);
+        return camera->Position().z + ray.z * (camera->Position().y / -ray.y);
+    }
     CameraTargetGroup* group = nullptr;
     CameraRig* rig = nullptr;
 };
@@ -331,9 +357,104 @@ TEST_F(CameraRigTest, OutOfRangeSettingsAreClampedWithAWarning) {
     settings.minDistance = 20.f;
     settings.maxDistance = 10.f; // below the minimum: raised to it
     settings.frameFraction = 3.f;
+    settings.frameTop = 2.f;
+    settings.frameBottom = 1.5f; // above the top: lowered under it
     rig->SetSettings(settings);
     EXPECT_FLOAT_EQ(rig->Settings().maxDistance, 20.f);
     EXPECT_FLOAT_EQ(rig->Settings().frameFraction, 1.f);
+    EXPECT_FLOAT_EQ(rig->Settings().frameTop, 1.f);
+    EXPECT_LT(rig->Settings().frameBottom, rig->Settings().frameTop);
+    EXPECT_GE(rig->Settings().frameBottom, -1.f);
+}
+
+struct RaisedFrameCase {
+    const char* name;
+    float aspect, top, bottom, across;
+    std::vector<Vector3> fighters;
+};
+
+class CameraRigRaisedFrame : public CameraRigTest, public testing::WithParamInterface<RaisedFrameCase> {};
+
+// A frame lifted off the middle (controls along the bottom of a phone): every member stays
+// between its top and bottom edges, the nearest edge is reached (no wasted distance), and the
+// look-at point shows at the frame's middle.
+TEST_P(CameraRigRaisedFrame, MembersStayBetweenTheEdgesAndTheLookAtPointSitsInTheMiddle) {
+    const RaisedFrameCase& c = GetParam();
+    CameraRigSettings settings;
+    settings.frameTop = c.top;
+    settings.frameBottom = c.bottom;
+    settings.frameFraction = c.across;
+    settings.minDistance = 1.f;
+    rig->SetSettings(settings);
+    rig->SetAspect(c.aspect);
+    for (const Vector3& at : c.fighters) AddFighter(at, 1.f, 0.8f);
+    Step();
+    Extents e = ExtentsOnView();
+    EXPECT_LE(e.top, c.top + 1e-3f);
+    EXPECT_GE(e.bottom, c.bottom - 1e-3f);
+    EXPECT_LE(e.side, c.across + 1e-3f);
+    float slack = std::min({c.top - e.top, e.bottom - c.bottom, c.across - e.side});
+    EXPECT_LT(slack, 0.02f) << "no edge is reached: the camera stands farther back than needed";
+
+    ViewPoint look = Project(*rig->GetTransform(), rig->FieldOfView(), rig->Aspect(), rig->LookAtPoint());
+    float tanHalf = std::tan(rig->FieldOfView() * 0.5f * Mathf::Deg2Rad);
+    EXPECT_NEAR(look.y, std::tan(rig->LookAtElevation() * Mathf::Deg2Rad) / tanHalf, 1e-3f);
+    EXPECT_GT(look.y * (c.top + c.bottom), -1e-4f) << "the look-at point is on the wrong side of the middle";
+    EXPECT_NEAR(look.x, 0.f, 1e-3f);
+    // the view keeps its pitch whatever the frame
+    EXPECT_NEAR(rig->GetTransform()->Forward().y, -std::sin(rig->Pitch() * Mathf::Deg2Rad), 1e-4f);
+}
+
+const RaisedFrameCase RAISED_FRAME_CASES[] = {
+    {"PortraitAboveTheControls", 9.f / 16.f, 0.55f, -0.42f, 0.88f, {{-3, 0, 0}, {3, 0, 1}}},
+    {"PortraitSpreadInDepth", 9.f / 16.f, 0.55f, -0.42f, 0.88f, {{0, 0, -6}, {0.5f, 0, 6}}},
+    {"LandscapeWide", 16.f / 9.f, 0.6f, -0.7f, 0.72f, {{-6, 0, 0}, {6, 0, -1}, {0, 1, 2}}},
+    {"LoweredFrame", 1.f, 0.2f, -0.9f, 0.8f, {{0, 0, -4}, {2, 0, 4}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, CameraRigRaisedFrame, testing::ValuesIn(RAISED_FRAME_CASES),
+                         [](const testing::TestParamInfo<RaisedFrameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CameraRigTest, SkyMarginKeepsTheTopOfTheViewNearTheArenasFarSide) {
+    auto* confiner = GameObject::Create("Confiner")->AddComponent<CameraConfiner>();
+    confiner->GetTransform()->SetLocalScale({10, 10, 0}); // the arena: -5..5 on X and Z
+    rig->SetConfiner(confiner);
+    Transform* a = AddFighter({-0.5f, 0, 3.2f}, 1.f, 0.7f);
+    Transform* b = AddFighter({0.5f, 0, 3.4f}, 1.f, 0.7f);
+    // with no limit the camera looks at the pair by the far rim and shows metres of sky past it
+    Step();
+    const float unlimited = TopEdgeOnGround();
+    ASSERT_GT(unlimited, 8.f);
+
+    CameraRigSettings settings = rig->Settings();
+    settings.skyMargin = 2.f;
+    rig->SetSettings(settings);
+    rig->Snap();
+    EXPECT_NEAR(TopEdgeOnGround(), 5.f + 2.f, 0.05f) << "the top edge stops a margin past the far rim";
+    EXPECT_NEAR(rig->Distance(), rig->FramingDistance(group->Center()), 1e-3f) << "no zoom for the slide";
+    EXPECT_LT(rig->LookAtPoint().z, group->Center().z - 1.f);
+    Extents e = ExtentsOnView();
+    EXPECT_LE(e.top, rig->Settings().frameTop + 1e-3f) << "the slide never pushes a fighter out of the frame";
+    EXPECT_GE(e.bottom, rig->Settings().frameBottom - 1e-3f);
+
+    // with the group spread over the whole arena there is less room to slide: the fighters win
+    // over the sky, and the slide never goes past what the margin asks
+    Transform* c = AddFighter({0, 0, -4.5f}, 1.f, 0.7f);
+    rig->Snap();
+    e = ExtentsOnView();
+    EXPECT_LE(e.top, rig->Settings().frameTop + 1e-3f);
+    EXPECT_GE(e.bottom, rig->Settings().frameBottom - 1e-3f);
+    EXPECT_GT(TopEdgeOnGround(), 7.f - 0.05f);
+    Destroy(c->GetGameObject());
+
+    // by the near rim there is no sky to hide: the camera looks at the fighters as before
+    a->SetPosition({-0.5f, 0, -4});
+    b->SetPosition({0.5f, 0, -4.2f});
+    Step(2);
+    rig->Snap();
+    EXPECT_NEAR(glm::length(rig->LookAtPoint() - group->Center()), 0.f, 1e-4f);
 }
 
 TEST_F(CameraRigTest, DistanceStaysWithinItsLimits) {
