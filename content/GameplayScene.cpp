@@ -24,6 +24,8 @@
 #include "platform/ui/JoystickWidget.h"
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 void GameplayScene::StartMatch() {
@@ -45,7 +47,59 @@ void GameplayScene::FrameRagdolls(Gameplay* gameplay) {
         Muscle* muscle = hips >= 0 ? ragdoll->GetMuscle(hips) : nullptr;
         if (muscle && muscle->rigidbody)
             group->AddMember(muscle->rigidbody->GetTransform(), RAGDOLL_CAMERA_WEIGHT, RAGDOLL_CAMERA_RADIUS);
+        CustomCharacter* body = fighter ? fighter->Character() : nullptr;
+        int member = body ? group->FindMember(body->GetTransform()) : -1;
+        if (member >= 0)
+            group->UpdateMember(body->GetTransform(), group->Targets()[static_cast<size_t>(member)].weight,
+                                BODY_CAMERA_RADIUS);
     }
+}
+
+CameraRigSettings GameplayScene::PortraitFraming() {
+    CameraRigSettings s;
+    s.pitchDegrees = 57.f; // a little steeper than the rig's default: more floor, less sky
+    s.fieldOfViewDegrees = 45.f;
+    s.frameFraction = 0.88f;
+    s.frameTop = 0.66f;     // under the home button, with room for the fighters' name tags
+    s.frameBottom = -0.42f; // above the joystick and the attack button
+    s.minDistance = 6.5f;
+    s.skyMargin = 1.f; // the far rim and a strip of backdrop, not half a screen of sky
+    return s;
+}
+
+CameraRigSettings GameplayScene::LandscapeFraming() {
+    CameraRigSettings s = PortraitFraming();
+    s.frameFraction = 0.72f; // the controls stand in the bottom corners
+    s.frameTop = 0.6f;
+    s.frameBottom = -0.7f;
+    return s;
+}
+
+void GameplayScene::FitCameraToScreen() {
+    CameraRig* rig = cameraRig.Get();
+    if (!rig) return;
+    float aspect = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(1, Screen::Height()));
+    rig->SetAspect(aspect);
+    int shape = aspect < 1.f ? 1 : 2;
+    if (shape == framedShape_) return;
+    framedShape_ = shape;
+    rig->SetSettings(shape == 1 ? PortraitFraming() : LandscapeFraming());
+    if (Camera* camera = rig->GetComponent<Camera>()) camera->SetFieldOfView(rig->FieldOfView());
+}
+
+void GameplayScene::HangWinEffect() {
+    Gameplay* gameplay = Gameplay::Instance();
+    GameObject* fx = gameplay ? gameplay->winFX.Get() : nullptr;
+    CameraRig* rig = cameraRig.Get();
+    // until the win shows it, the confetti waits over the middle of the view, so it pops in sight
+    if (!fx || !rig || fx->ActiveSelf()) return;
+    fx->GetTransform()->SetPositionAndRotation(rig->LookAtPoint() + Vector3(0.f, WIN_EFFECT_HEIGHT, 0.f),
+                                               Quat::Identity());
+}
+
+void GameplayScene::Update() {
+    FitCameraToScreen();
+    HangWinEffect();
 }
 
 void GameplayScene::PaintSky(Gameplay* gameplay) {
@@ -76,6 +130,8 @@ void GameplayScene::Start() {
     Gameplay* gameplay = Gameplay::Instance();
     FrameRagdolls(gameplay);
     PaintSky(gameplay);
+    FitCameraToScreen();
+    if (CameraRig* rig = cameraRig.Get()) rig->Snap(); // the first view is framed for this screen
     CharacterBase* player = gameplay ? gameplay->Player() : nullptr;
     if (!player) {
         Log::Warning("GAMEPLAY: the match has no player's fighter");
@@ -178,11 +234,7 @@ void BuildGameplay(platform::Scene&) {
     cameraObject->SetTag("MainCamera");
     cameraObject->GetTransform()->SetPosition({0, 10.5f, -8.f});
     cameraObject->GetTransform()->LookAt({0, 0, 0});
-    CameraRigSettings rigSettings;
-    rigSettings.pitchDegrees = 55.f;
-    rigSettings.fieldOfViewDegrees = 45.f;
-    rigSettings.frameFraction = 0.8f;
-    rigSettings.minDistance = 7.5f;
+    CameraRigSettings rigSettings = GameplayScene::PortraitFraming();
     auto* rig = cameraObject->AddComponent<CameraRig>(rigSettings);
     rig->SetFollow(targetGroup);
     rig->SetConfiner(confiner);
@@ -191,10 +243,10 @@ void BuildGameplay(platform::Scene&) {
     camera->SetClearFlags(ClearMode::Gradient);
     camera->SetSky(SkyGradient{Color::Hex(0x6fb7ff), Color::Hex(0xd9f0ff), Color::Hex(0xbfd3e6)});
 
-    // The confetti of a win, shown by the controller.
+    // The confetti of a win, shown by the controller, hung over the brawl by the screen.
     GameObject* winFX = nullptr;
     if (GameObject* confetti = Resources::LoadTemplate("Effects/WinFX")) {
-        winFX = Instantiate(confetti, Vector3(0, 7, 0), Quat::Euler(180, 0, 0));
+        winFX = Instantiate(confetti, Vector3(0, GameplayScene::WIN_EFFECT_HEIGHT, 0), Quat::Identity());
         winFX->SetName("WinFX");
         winFX->SetActive(false);
     } else {
@@ -212,6 +264,7 @@ void BuildGameplay(platform::Scene&) {
     GameObject* canvas = UiKit::MakeCanvas("GameplayCanvas", 5);
     auto* screen = canvas->AddComponent<GameplayScene>();
     screen->cameraTransform = cameraObject->GetTransform();
+    screen->cameraRig = rig;
     screen->startButton = UiKit::MakeButton(canvas, "StartButton", "TAP TO FIGHT!", {0, 0}, {700, 190});
     if (auto* rect = screen->startButton->GetGameObject()->GetComponent<RectTransform>())
         rect->Set({0.5f, 1}, {0.5f, 0.5f}, {0, -330}, {700, 190});

@@ -22,11 +22,20 @@
 #include "platform/ui/Ui.h"
 #include "tests/support/WorldTest.h"
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace platform;
 
 namespace {
+
+// Where a world point shows on the rig's view, -1..1 across and up.
+Vector2 OnView(const CameraRig& rig, const Vector3& world) {
+    const Transform& camera = *rig.GetTransform();
+    Vector3 local = glm::inverse(camera.Rotation()) * (world - camera.Position());
+    float tanHalf = std::tan(rig.FieldOfView() * 0.5f * Mathf::Deg2Rad);
+    return {local.x / (local.z * tanHalf * rig.Aspect()), local.y / (local.z * tanHalf)};
+}
 
 class GameplayScreen : public WorldTest {
 protected:
@@ -40,6 +49,7 @@ protected:
     void TearDown() override {
         GameplayScene::autoplay = false;
         Time::SetTimeScale(1.f);
+        Screen::SetSize(540, 960);
         Store::DeleteAll();
     }
     void Load() {
@@ -148,7 +158,48 @@ TEST_F(GameplayScreen, AutoplayStartsItselfWithTheAutopilotOnThePlayer) {
     // The camera keeps looking at the brawl.
     auto* rig = FindObjectOfType<CameraRig>();
     ASSERT_NE(rig, nullptr);
-    EXPECT_LT(glm::length(rig->TargetLookAtPoint() - gameplay->targetGroup->Center()), 1.5f);
+    EXPECT_LT(glm::length(rig->TargetLookAtPoint() - gameplay->targetGroup->Center()), 4.f);
+    for (auto& fighter : gameplay->Characters()) {
+        Vector2 onView = OnView(*rig, fighter->Character()->Position());
+        EXPECT_LE(std::fabs(onView.x), 1.f) << fighter->GetGameObject()->Name();
+        EXPECT_LE(std::fabs(onView.y), 1.f) << fighter->GetGameObject()->Name();
+    }
+}
+
+// The camera takes the screen's shape: a tall phone keeps the fighters between the home button
+// and the controls along the bottom, a wide screen uses most of the height. The hidden win
+// confetti hangs over the point the camera looks at, so a win pops it in view.
+TEST_F(GameplayScreen, TheCameraFitsTheScreenShapeAndTheWinConfettiHangsOverTheBrawl) {
+    Load();
+    ASSERT_NE(gameplay, nullptr);
+    auto* rig = FindObjectOfType<CameraRig>();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_FLOAT_EQ(rig->Aspect(), static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()));
+    EXPECT_FLOAT_EQ(rig->Settings().frameBottom, GameplayScene::PortraitFraming().frameBottom);
+    EXPECT_GT(rig->Settings().frameTop + rig->Settings().frameBottom, 0.f) << "raised above the controls";
+    EXPECT_GE(rig->Settings().skyMargin, 0.f);
+    for (auto& fighter : gameplay->Characters()) {
+        int member = gameplay->targetGroup->FindMember(fighter->Character()->GetTransform());
+        ASSERT_GE(member, 0);
+        EXPECT_FLOAT_EQ(gameplay->targetGroup->Targets()[member].radius, GameplayScene::BODY_CAMERA_RADIUS);
+    }
+    Step(2);
+    ASSERT_TRUE(gameplay->winFX.Get());
+    Vector3 hang = gameplay->winFX->GetTransform()->Position();
+    EXPECT_LT(glm::length(hang - (rig->LookAtPoint() + Vector3(0, GameplayScene::WIN_EFFECT_HEIGHT, 0))), 0.05f);
+    Vector2 onView = OnView(*rig, hang);
+    EXPECT_LT(std::fabs(onView.x), 0.5f);
+    EXPECT_GT(onView.y, 0.2f) << "the confetti starts in the upper part of the view";
+    EXPECT_LT(onView.y, 1.f);
+
+    Screen::SetSize(1280, 720);
+    Step(1);
+    EXPECT_FLOAT_EQ(rig->Aspect(), 1280.f / 720.f);
+    EXPECT_FLOAT_EQ(rig->Settings().frameBottom, GameplayScene::LandscapeFraming().frameBottom);
+    EXPECT_LT(rig->Settings().frameBottom, GameplayScene::PortraitFraming().frameBottom);
+    Screen::SetSize(540, 960);
+    Step(1);
+    EXPECT_FLOAT_EQ(rig->Settings().frameBottom, GameplayScene::PortraitFraming().frameBottom);
 }
 
 } // namespace
