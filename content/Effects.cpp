@@ -90,40 +90,42 @@ std::unique_ptr<GameObject> BuildDust() {
     return root;
 }
 
-// A win: a shower of confetti in the toy palette over the arena for a few seconds.
+// A win: a pop of confetti in the toy palette over the winner that flutters down through the
+// view. The scene hangs it above where the camera looks, so it starts near the top of the screen.
 std::unique_ptr<GameObject> BuildWinFX() {
     auto root = GameObject::CreateTemplate("WinFX");
-    root->GetTransform()->SetRotation(Quat::Euler(180, 0, 0)); // emits downward
     struct Shower {
         const char* name;
         Color color;
         uint32_t seed;
     };
     for (const Shower& shower : {Shower{"Red", Color::Hex(0xff5d73), 11}, Shower{"Yellow", Color::Hex(0xffd23f), 12},
-                                 Shower{"Blue", Color::Hex(0x3a86ff), 13}, Shower{"Green", Color::Hex(0x3ccf6e), 14}}) {
+                                 Shower{"Blue", Color::Hex(0x3a86ff), 13}, Shower{"Green", Color::Hex(0x3ccf6e), 14},
+                                 Shower{"White", Color::Hex(0xfff6e8), 15}}) {
         GameObject* part = root->AddChild(std::string("Confetti") + shower.name);
         auto* emitter = part->AddComponent<ParticleEmitter>();
         ParticleSettings s;
-        s.maxParticles = 120;
-        s.burstCount = 30;
-        s.emissionRate = 30.f;
-        s.duration = 1.5f;
-        s.lifetimeMin = 1.6f;
-        s.lifetimeMax = 2.4f;
-        s.speedMin = 1.f;
-        s.speedMax = 3.f;
-        s.spreadAngle = 60.f;
-        s.emitRadius = 4.f;
-        s.gravity = Vector3(0.f, -2.5f, 0.f);
-        s.drag = 0.6f;
-        s.startSize = 0.16f;
-        s.endSize = 0.12f;
+        s.maxParticles = 90;
+        s.burstCount = 26; // the pop
+        s.emissionRate = 24.f; // then a short drizzle
+        s.duration = 1.2f;
+        s.lifetimeMin = 1.4f;
+        s.lifetimeMax = 2.2f;
+        s.speedMin = 2.f;
+        s.speedMax = 5.f;
+        s.direction = Vector3(0.f, 1.f, 0.f); // up and out, then down under gravity and drag
+        s.spreadAngle = 75.f;
+        s.emitRadius = 1.2f;
+        s.gravity = Vector3(0.f, -4.f, 0.f);
+        s.drag = 1.6f;
+        s.startSize = 0.22f;
+        s.endSize = 0.16f;
         s.startColor = shower.color;
         s.endColor = Color(shower.color.r, shower.color.g, shower.color.b, 0.f);
         s.seed = shower.seed;
         emitter->SetSettings(s);
     }
-    root->AddComponent<EffectLifetime>()->lifetime = 4.5f;
+    root->AddComponent<EffectLifetime>()->lifetime = 4.f;
     return root;
 }
 

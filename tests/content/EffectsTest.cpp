@@ -79,4 +79,35 @@ TEST_F(EffectClock, FlashGrowsAndFadesOut) {
     EXPECT_FALSE(life->fade->GetGameObject()->ActiveSelf());
 }
 
+// The win confetti pops up and out of its spot, then flutters down past it, staying in a space
+// the size of the camera's view around a brawl.
+TEST_F(EffectClock, WinConfettiPopsUpThenFallsNearWhereItHangs) {
+    const Vector3 at(2, 3, -1);
+    Handle<GameObject> fx = Instantiate(Resources::LoadTemplate("Effects/WinFX"), at, Quat::Identity());
+    ASSERT_TRUE(fx.Get());
+    std::vector<ParticleEmitter*> emitters = fx->GetComponentsInChildren<ParticleEmitter>();
+    ASSERT_GE(emitters.size(), 4u); // several colours
+    auto meanHeightAndSpread = [&](float& height, float& spread) {
+        int n = 0;
+        height = 0.f;
+        spread = 0.f;
+        for (ParticleEmitter* e : emitters)
+            for (const Particle& p : e->System().Particles()) {
+                height += p.position.y;
+                spread = std::max(spread, glm::length(Vector2(p.position.x - at.x, p.position.z - at.z)));
+                ++n;
+            }
+        if (n > 0) height /= static_cast<float>(n);
+        return n;
+    };
+    float height = 0.f, spread = 0.f;
+    RunFor(0.25f);
+    ASSERT_GT(meanHeightAndSpread(height, spread), 40);
+    EXPECT_GT(height, at.y + 0.1f) << "the pop goes up first";
+    RunFor(1.25f);
+    ASSERT_GT(meanHeightAndSpread(height, spread), 40);
+    EXPECT_LT(height, at.y) << "then it comes down";
+    EXPECT_LT(spread, 4.5f) << "and stays round the spot it hangs over";
+}
+
 } // namespace
