@@ -82,8 +82,13 @@ void SoundManager::RefreshMusic() {
         return;
     }
     if (musicAS->IsPlaying()) return;
-    std::shared_ptr<const AudioClip> clip = LoadFromFolder(musicName);
-    if (!clip) return;
+    // the music is long: it plays from its file instead of sitting decoded in memory
+    std::string path = resourceFolder + "/" + musicName;
+    std::shared_ptr<const AudioClip> clip = Audio::StreamClip(path);
+    if (!clip) {
+        Log::Error(path + " not exist");
+        return;
+    }
     musicAS->SetClip(clip);
     musicAS->SetLoop(true);
     musicAS->SetVolume(musicVolume);

@@ -2,6 +2,7 @@
 
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/audio/WavDecoder.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -29,6 +30,7 @@ struct AudioState {
     std::unique_ptr<AudioDevice> device;
     std::vector<fs::path> roots; // empty: the engine's resource roots
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> streamedClips;
     std::unordered_map<int, Voice> voices;
     int nextVoice = 1;
     float masterVolume = 1.0f;
@@ -147,9 +149,48 @@ std::shared_ptr<const AudioClip> Audio::LoadClip(std::string_view path) {
     return clip;
 }
 
-void Audio::UnloadClips() { State().clips.clear(); }
+std::shared_ptr<const AudioClip> Audio::StreamClip(std::string_view path) {
+    AudioState& state = State();
+    std::string key(path);
+    auto cached = state.streamedClips.find(key);
+    if (cached != state.streamedClips.end()) return cached->second;
 
-int Audio::CachedClipCount() { return static_cast<int>(State().clips.size()); }
+    std::optional<fs::path> file = LocateClip(path);
+    if (!file) {
+        Log::Warning("AUDIO: clip " + key + " not found");
+        return nullptr;
+    }
+    // the header only: the format and data chunks come first in every file we write or meet
+    constexpr size_t HEAD_BYTES = 64 * 1024;
+    std::ifstream in(*file, std::ios::binary);
+    std::error_code ec;
+    const uintmax_t fileSize = fs::file_size(*file, ec);
+    if (!in || ec) {
+        Log::Error("AUDIO: clip " + key + " cannot be read from " + file->string());
+        return nullptr;
+    }
+    std::vector<char> head(static_cast<size_t>(std::min<uintmax_t>(fileSize, HEAD_BYTES)));
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    std::string error;
+    std::optional<WavFormat> format = WavDecoder::ReadFormat(std::as_bytes(std::span<const char>(head)),
+                                                             static_cast<size_t>(fileSize), &error);
+    if (!format) {
+        Log::Error("AUDIO: clip " + key + " is not a readable WAV (" + error + ")");
+        return nullptr;
+    }
+    std::shared_ptr<const AudioClip> clip =
+        AudioClip::Streamed(key, *file, format->sampleRate, format->channels, format->frames, format->sourceBits);
+    state.streamedClips.emplace(std::move(key), clip);
+    return clip;
+}
+
+void Audio::UnloadClips() {
+    State().clips.clear();
+    State().streamedClips.clear();
+}
+
+int Audio::CachedClipCount() { return static_cast<int>(State().clips.size() + State().streamedClips.size()); }
 
 int Audio::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volume) {
     if (!clip) {

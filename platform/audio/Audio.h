@@ -42,6 +42,11 @@ public:
     /// The clip at a resource path, cached by path; null (and a warning) when missing or unreadable,
     /// in which case the next call looks again.
     static std::shared_ptr<const AudioClip> LoadClip(std::string_view path);
+    /// The clip at a resource path as a streamed clip (for long music): only its format is read now,
+    /// the device reads the file while it plays; cached apart from decoded clips; null (and a
+    /// warning) when missing or not a WAV we read. The device plays one streamed clip at a time:
+    /// starting another stops the one before.
+    static std::shared_ptr<const AudioClip> StreamClip(std::string_view path);
     /// Forgets every cached clip (voices playing them finish normally).
     static void UnloadClips();
     /// How many clips are cached.

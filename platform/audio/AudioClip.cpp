@@ -30,6 +30,14 @@ std::shared_ptr<const AudioClip> AudioClip::FromWavBytes(std::string path, std::
                                              pcm->sourceBits);
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Streamed(std::string path, std::filesystem::path file, int sampleRate,
+                                                     int channels, size_t frameCount, int sourceBits) {
+    auto clip = std::make_shared<AudioClip>(std::move(path), sampleRate, channels, std::vector<int16_t>{}, sourceBits);
+    clip->file_ = std::move(file);
+    clip->streamedFrames_ = frameCount;
+    return clip;
+}
+
 std::string AudioClip::Name() const {
     size_t slash = path_.find_last_of('/');
     return slash == std::string::npos ? path_ : path_.substr(slash + 1);

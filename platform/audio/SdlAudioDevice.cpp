@@ -67,6 +67,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
 SdlAudioDevice::~SdlAudioDevice() {
     // halt before the chunks go so the mixer thread never reads freed samples
     Mix_HaltChannel(-1);
+    StopStream();
     chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -136,8 +137,40 @@ int SdlAudioDevice::OneShotChannel() const {
     return oldest;
 }
 
+bool SdlAudioDevice::IsStreamVoice(int voice) const {
+    return voice != 0 && voice == streamVoice_ && Mix_PlayingMusic();
+}
+
+void SdlAudioDevice::StopStream() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(static_cast<Mix_Music*>(music_));
+    music_ = nullptr;
+    streamVoice_ = 0;
+}
+
+bool SdlAudioDevice::PlayStreamed(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    StopStream();
+    Mix_Music* music = Mix_LoadMUS(clip->File().string().c_str());
+    if (!music) {
+        Log::Warning("AUDIO: clip " + clip->Path() + " cannot be streamed from " + clip->File().string() + ": " +
+                     Mix_GetError());
+        return false;
+    }
+    Mix_VolumeMusic(MixerVolume(volume));
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+        Log::Warning("AUDIO: clip " + clip->Path() + " does not play: " + Mix_GetError());
+        Mix_FreeMusic(music);
+        return false;
+    }
+    music_ = music;
+    streamVoice_ = voice;
+    return true;
+}
+
 bool SdlAudioDevice::Play(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
     if (!clip) return false;
+    if (clip->IsStreamed()) return PlayStreamed(voice, clip, volume, loop);
     Chunk* chunk = ChunkFor(clip);
     if (!chunk) return false;
 
@@ -168,11 +201,22 @@ bool SdlAudioDevice::Play(int voice, const std::shared_ptr<const AudioClip>& cli
 }
 
 void SdlAudioDevice::SetVolume(int voice, float volume) {
+    if (IsStreamVoice(voice)) {
+        Mix_VolumeMusic(MixerVolume(volume));
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0) Mix_Volume(channel, MixerVolume(volume));
 }
 
 void SdlAudioDevice::SetPaused(int voice, bool paused) {
+    if (IsStreamVoice(voice)) {
+        if (paused)
+            Mix_PauseMusic();
+        else
+            Mix_ResumeMusic();
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel < 0) return;
     if (paused)
@@ -182,12 +226,16 @@ void SdlAudioDevice::SetPaused(int voice, bool paused) {
 }
 
 void SdlAudioDevice::Stop(int voice) {
+    if (voice != 0 && voice == streamVoice_) {
+        StopStream();
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
     channelVoice_[channel] = 0;
 }
 
-bool SdlAudioDevice::IsPlaying(int voice) const { return ChannelOf(voice) >= 0; }
+bool SdlAudioDevice::IsPlaying(int voice) const { return IsStreamVoice(voice) || ChannelOf(voice) >= 0; }
 
 } // namespace platform

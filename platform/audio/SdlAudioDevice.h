@@ -2,6 +2,8 @@
 // SdlAudioDevice: the sound card through SDL2_mixer. 32 mixer channels: the first few are
 // kept for looping voices (music, ambience) so one-shots never cut them; the rest take
 // one-shots, which overlap freely, and when all are busy the oldest one-shot gives way.
+// A streamed clip plays on the mixer's music stream, read from its file as it plays; there is
+// one such stream, so a new streamed voice stops the one before.
 
 #include "platform/audio/AudioDevice.h"
 
@@ -56,12 +58,20 @@ private:
     int ChannelOf(int voice) const;
     // A free one-shot channel, or the one playing the oldest one-shot.
     int OneShotChannel() const;
+    // Starts a streamed clip on the music stream in place of whatever streamed before.
+    bool PlayStreamed(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
+    // True while the voice is the one on the music stream and it plays or is held.
+    bool IsStreamVoice(int voice) const;
+    // Stops the music stream and lets its file go.
+    void StopStream();
 
     int outputRate_ = 0;
     uint16_t outputFormat_ = 0;
     int outputChannels_ = 0;
     std::array<int, CHANNEL_COUNT> channelVoice_{};
     std::unordered_map<uint64_t, std::unique_ptr<Chunk>> chunks_;
+    void* music_ = nullptr; // the Mix_Music of the streamed voice
+    int streamVoice_ = 0;
 };
 
 } // namespace platform

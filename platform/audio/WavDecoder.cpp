@@ -47,7 +47,18 @@ int16_t ConvertSample(const std::byte* p, int bits, bool isFloat) {
 
 } // namespace
 
-std::optional<PcmData> WavDecoder::Decode(std::span<const std::byte> bytes, std::string* error) {
+namespace {
+
+// Where a WAV file's samples are and how they are encoded.
+struct Header {
+    WavFormat format;
+    size_t dataOffset = 0;
+    bool isFloat = false;
+};
+
+// Reads the header from the file's first bytes; fileSize is the whole file's size (the data chunk
+// may reach past `bytes`).
+std::optional<Header> ReadHeader(std::span<const std::byte> bytes, size_t fileSize, std::string* error) {
     // the RIFF header: "RIFF", size, "WAVE"
     if (bytes.size() < 12 || !TagIs(bytes.data(), "RIFF") || !TagIs(bytes.data() + 8, "WAVE")) {
         Fail(error, "not a RIFF/WAVE file");
@@ -57,15 +68,15 @@ std::optional<PcmData> WavDecoder::Decode(std::span<const std::byte> bytes, std:
     // walk the chunks for "fmt " and "data"; chunks are padded to an even size
     const std::byte* fmt = nullptr;
     uint32_t fmtSize = 0;
-    const std::byte* data = nullptr;
+    bool hasData = false;
+    size_t dataOffset = 0;
     size_t dataSize = 0;
     size_t pos = 12;
     while (pos + 8 <= bytes.size()) {
         const std::byte* chunk = bytes.data() + pos;
         uint32_t size = ReadU32(chunk + 4);
-        size_t available = bytes.size() - (pos + 8);
         if (TagIs(chunk, "fmt ")) {
-            if (size > available) {
+            if (size > bytes.size() - (pos + 8)) {
                 Fail(error, "truncated format chunk");
                 return std::nullopt;
             }
@@ -73,8 +84,9 @@ std::optional<PcmData> WavDecoder::Decode(std::span<const std::byte> bytes, std:
             fmtSize = size;
         } else if (TagIs(chunk, "data")) {
             // a truncated data chunk (a writer that never patched the size) keeps what is there
-            data = chunk + 8;
-            dataSize = std::min<size_t>(size, available);
+            hasData = true;
+            dataOffset = pos + 8;
+            dataSize = std::min<size_t>(size, fileSize - dataOffset);
             if (fmt) break;
         }
         pos += 8 + static_cast<size_t>(size) + (size & 1u);
@@ -83,7 +95,7 @@ std::optional<PcmData> WavDecoder::Decode(std::span<const std::byte> bytes, std:
         Fail(error, "no format chunk");
         return std::nullopt;
     }
-    if (!data) {
+    if (!hasData) {
         Fail(error, "no data chunk");
         return std::nullopt;
     }
@@ -115,16 +127,39 @@ std::optional<PcmData> WavDecoder::Decode(std::span<const std::byte> bytes, std:
         return std::nullopt;
     }
 
-    // the samples, whole frames only
-    size_t bytesPerSample = static_cast<size_t>(bits / 8);
-    size_t frameBytes = bytesPerSample * static_cast<size_t>(channels);
-    size_t frames = dataSize / frameBytes;
+    // whole frames only
+    size_t frameBytes = static_cast<size_t>(bits / 8) * static_cast<size_t>(channels);
+    Header header;
+    header.format.sampleRate = static_cast<int>(rate);
+    header.format.channels = channels;
+    header.format.sourceBits = bits;
+    header.format.frames = dataSize / frameBytes;
+    header.dataOffset = dataOffset;
+    header.isFloat = isFloat;
+    return header;
+}
+
+} // namespace
+
+std::optional<WavFormat> WavDecoder::ReadFormat(std::span<const std::byte> head, size_t fileSize, std::string* error) {
+    std::optional<Header> header = ReadHeader(head, std::max(fileSize, head.size()), error);
+    if (!header) return std::nullopt;
+    return header->format;
+}
+
+std::optional<PcmData> WavDecoder::Decode(std::span<const std::byte> bytes, std::string* error) {
+    std::optional<Header> header = ReadHeader(bytes, bytes.size(), error);
+    if (!header) return std::nullopt;
+    const WavFormat& format = header->format;
+    const std::byte* data = bytes.data() + header->dataOffset;
+    size_t bytesPerSample = static_cast<size_t>(format.sourceBits / 8);
     PcmData pcm;
-    pcm.sampleRate = static_cast<int>(rate);
-    pcm.channels = channels;
-    pcm.sourceBits = bits;
-    pcm.samples.resize(frames * static_cast<size_t>(channels));
-    for (size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = ConvertSample(data + i * bytesPerSample, bits, isFloat);
+    pcm.sampleRate = format.sampleRate;
+    pcm.channels = format.channels;
+    pcm.sourceBits = format.sourceBits;
+    pcm.samples.resize(format.frames * static_cast<size_t>(format.channels));
+    for (size_t i = 0; i < pcm.samples.size(); ++i)
+        pcm.samples[i] = ConvertSample(data + i * bytesPerSample, format.sourceBits, header->isFloat);
     return pcm;
 }
 

@@ -92,3 +92,39 @@ TEST_F(ClipLoadingTest, ALoadedClipPlaysUnderItsPath) {
     ASSERT_EQ(recorder_->Plays().size(), 1u);
     EXPECT_EQ(recorder_->Plays()[0].clipPath, "Sounds/collect-04");
 }
+
+TEST_F(ClipLoadingTest, AStreamedClipKnowsItsFileAndFormatButHoldsNoSamples) {
+    WriteWav("Sounds/music-loop.wav", 88200);
+    auto streamed = Audio::StreamClip("Sounds/music-loop");
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_TRUE(streamed->IsStreamed());
+    EXPECT_TRUE(streamed->Samples().empty());
+    EXPECT_EQ(streamed->File(), root_ / "Sounds/music-loop.wav");
+    EXPECT_EQ(streamed->SampleRate(), 44100);
+    EXPECT_EQ(streamed->Channels(), 1);
+    EXPECT_EQ(streamed->FrameCount(), 88200u);
+    EXPECT_DOUBLE_EQ(streamed->LengthSeconds(), 2.0);
+
+    // cached apart from the decoded clip of the same file, which holds its samples
+    EXPECT_EQ(Audio::StreamClip("Sounds/music-loop"), streamed);
+    auto decoded = Audio::LoadClip("Sounds/music-loop");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_FALSE(decoded->IsStreamed());
+    EXPECT_TRUE(decoded->File().empty());
+    EXPECT_EQ(decoded->FrameCount(), streamed->FrameCount());
+    EXPECT_EQ(Audio::CachedClipCount(), 2);
+    Audio::UnloadClips();
+    EXPECT_EQ(Audio::CachedClipCount(), 0);
+}
+
+TEST_F(ClipLoadingTest, AStreamedClipThatIsMissingOrNotAWavIsEmptyWithAMessage) {
+    LogCapture log;
+    EXPECT_EQ(Audio::StreamClip("Sounds/none"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "AUDIO: clip Sounds/none not found"), 1);
+
+    std::filesystem::create_directories(root_ / "Sounds");
+    std::ofstream(root_ / "Sounds/text.wav") << "just some text, no RIFF header";
+    EXPECT_EQ(Audio::StreamClip("Sounds/text"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "AUDIO: clip Sounds/text is not a readable WAV"), 1);
+    EXPECT_EQ(Audio::CachedClipCount(), 0);
+}

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/sfxgen/Signal.h"
+#include "tools/sfxgen/WavWriter.h"
+
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 using platform::Audio;
 using platform::AudioClip;
@@ -62,6 +68,45 @@ TEST_F(SdlAudioDeviceTest, PlaysPausesAndStopsVoicesOfAnyClipFormat) {
     EXPECT_TRUE(device_->IsPlaying(2));
     EXPECT_FALSE(device_->IsPlaying(99)); // never started
     device_->Stop(99);
+}
+
+TEST_F(SdlAudioDeviceTest, StreamedClipsPlayFromTheirFileOneAtATimeBesideTheChannels) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("knockabout-stream-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    sfxgen::Signal signal(44100 * 3);
+    for (size_t i = 0; i < signal.Size(); ++i) signal[i] = 0.2 * std::sin(0.05 * static_cast<double>(i));
+    ASSERT_TRUE(sfxgen::WavWriter::Write(folder / "music.wav", signal));
+    auto music = AudioClip::Streamed("Sounds/music", folder / "music.wav", 44100, 1, signal.Size());
+    auto other = AudioClip::Streamed("Sounds/other", folder / "music.wav", 44100, 1, signal.Size());
+
+    ASSERT_TRUE(device_->Play(1, music, 0.5f, true));
+    ASSERT_TRUE(device_->Play(2, Tone(44100, 1, 5.0), 1.0f, false)); // effects still play beside it
+    EXPECT_TRUE(device_->IsPlaying(1));
+    EXPECT_TRUE(device_->IsPlaying(2));
+    device_->SetPaused(1, true);
+    EXPECT_TRUE(device_->IsPlaying(1)); // held, not finished
+    device_->SetPaused(1, false);
+    device_->SetVolume(1, 0.2f);
+
+    // one stream: the next streamed voice takes over and the first is over
+    ASSERT_TRUE(device_->Play(3, other, 1.0f, true));
+    EXPECT_FALSE(device_->IsPlaying(1));
+    EXPECT_TRUE(device_->IsPlaying(3));
+    EXPECT_TRUE(device_->IsPlaying(2));
+    device_->Stop(1); // already over: nothing happens to the stream that plays now
+    EXPECT_TRUE(device_->IsPlaying(3));
+    device_->Stop(3);
+    EXPECT_FALSE(device_->IsPlaying(3));
+    EXPECT_TRUE(device_->IsPlaying(2));
+
+    // a file that went away cannot stream
+    LogCapture log;
+    auto gone = AudioClip::Streamed("Sounds/gone", folder / "gone.wav", 44100, 1, 100);
+    EXPECT_FALSE(device_->Play(4, gone, 1.0f, true));
+    EXPECT_FALSE(device_->IsPlaying(4));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "AUDIO: clip Sounds/gone cannot be streamed"), 1);
+    fs::remove_all(folder);
 }
 
 TEST_F(SdlAudioDeviceTest, WhenEveryOneShotChannelIsBusyTheOldestGivesWay) {

@@ -154,3 +154,26 @@ TEST(WavDecoderTest, RefusesWhatItCannotRead) {
         EXPECT_EQ(error, c.reason) << c.name;
     }
 }
+
+TEST(WavDecoderTest, TheFormatComesFromTheHeaderAloneWithTheFileSizeGivingTheFrames) {
+    // stereo 16-bit: 4 bytes a frame; 1000 frames of data behind a header of 44 bytes
+    auto file = WavBuilder()
+                    .Chunk("fmt ", WavBuilder::Format(1, 2, 22050, 16))
+                    .Chunk("data", std::vector<uint8_t>(4000, 0))
+                    .File();
+    const std::span<const std::byte> head(file.data(), 44);
+    std::optional<platform::WavFormat> format = WavDecoder::ReadFormat(head, file.size());
+    ASSERT_TRUE(format.has_value());
+    EXPECT_EQ(format->sampleRate, 22050);
+    EXPECT_EQ(format->channels, 2);
+    EXPECT_EQ(format->sourceBits, 16);
+    EXPECT_EQ(format->frames, 1000u);
+    // the same count as decoding the whole file
+    EXPECT_EQ(WavDecoder::Decode(file)->samples.size(), 2000u);
+
+    // a file cut short keeps the whole frames it has; a head cut inside the format chunk is refused
+    EXPECT_EQ(WavDecoder::ReadFormat(head, 44 + 10)->frames, 2u);
+    std::string error;
+    EXPECT_FALSE(WavDecoder::ReadFormat(std::span<const std::byte>(file.data(), 30), file.size(), &error));
+    EXPECT_EQ(error, "truncated format chunk");
+}
