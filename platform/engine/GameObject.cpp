@@ -116,6 +116,7 @@ GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     raw->scene_ = nullptr;
     children_.push_back(std::move(child));
     if (raw->transform_) raw->transform_->Moved(); // its world pose now comes from this object
+    ++hierarchyVersion_;
     if (GetScene())
         if (World* world = World::Current()) world->LiveActivate(*raw);
     return raw;

@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +120,9 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     GameObject* Child(int index) const;
     const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+    /// Counts the moves of existing objects under other parents, in every world: a value seen
+    /// again means no object has changed parents since, so lookups up the hierarchy still hold.
+    static uint64_t HierarchyVersion() { return hierarchyVersion_; }
 
 private:
     friend class Transform;
@@ -135,6 +139,7 @@ private:
         for (auto& child : children_) child->CollectInChildren(out, includeInactive);
     }
 
+    inline static uint64_t hierarchyVersion_ = 1;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;

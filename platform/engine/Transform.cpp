@@ -150,6 +150,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         target->roots_.push_back(std::move(owned));
     }
     Moved();
+    ++GameObject::hierarchyVersion_;
 
     if (worldPositionStays) {
         SetPosition(worldPos);

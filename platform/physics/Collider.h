@@ -59,6 +59,7 @@ private:
     bool dirty_ = true;                     // needs building or updating before the next step
     std::vector<Handle<Collider>> ignored_; // IgnoreCollision partners, kept across rebuilds
     Vector3 lastScale_{0};
+    uint64_t hierarchySeen_ = 0; // GameObject::HierarchyVersion() when its body was last looked up
     Vector3 lastPosition_{0}; // pose last given to the physics collider (relative to its body)
     Quaternion lastRotation_{1, 0, 0, 0};
 };

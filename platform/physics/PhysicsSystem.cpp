@@ -141,20 +141,25 @@ void PhysicsSystem::ReadTransforms() {
         rb->writtenRotation_ = q;
     }
 
-    // colliders: a new body above them, another layer or scale, or a moved pose
+    // colliders: a new body above them, another layer or scale, or a moved pose (bodies that
+    // come and go mark the colliders below them; objects that change parents are caught here)
+    const uint64_t hierarchy = GameObject::HierarchyVersion();
     for (Collider* c : colliders_) {
         if (c->dirty_) continue;
         if (!world_.IsValid(c->id_)) {
             MarkDirty(*c);
             continue;
         }
-        // the common case first: the collider sits on the object of the body it is attached to
         Rigidbody* owner = c->attachedBody_.Get();
-        if (!owner || owner->system_ != this || owner->GetGameObject() != c->GetGameObject() ||
-            c->GetGameObject()->GetComponent<Rigidbody>() != owner) {
-            owner = nullptr;
-            for (GameObject* o = c->GetGameObject(); o && !owner; o = o->Parent())
-                if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
+        if (c->hierarchySeen_ != hierarchy) {
+            c->hierarchySeen_ = hierarchy;
+            // the common case first: the collider sits on the object of the body it is attached to
+            if (!owner || owner->system_ != this || owner->GetGameObject() != c->GetGameObject() ||
+                c->GetGameObject()->GetComponent<Rigidbody>() != owner) {
+                owner = nullptr;
+                for (GameObject* o = c->GetGameObject(); o && !owner; o = o->Parent())
+                    if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
+            }
         }
         Transform* t = c->GetTransform();
         if (owner != c->attachedBody_.Get() || t->LossyScale() != c->lastScale_) {
