@@ -105,9 +105,9 @@ std::unique_ptr<GameObject> BuildWinFX() {
         GameObject* part = root->AddChild(std::string("Confetti") + shower.name);
         auto* emitter = part->AddComponent<ParticleEmitter>();
         ParticleSettings s;
-        s.maxParticles = 90;
-        s.burstCount = 26; // the pop
-        s.emissionRate = 24.f; // then a short drizzle
+        s.maxParticles = 60;
+        s.burstCount = 18; // the pop
+        s.emissionRate = 16.f; // then a short drizzle
         s.duration = 1.2f;
         s.lifetimeMin = 1.4f;
         s.lifetimeMax = 2.2f;
@@ -115,11 +115,11 @@ std::unique_ptr<GameObject> BuildWinFX() {
         s.speedMax = 5.f;
         s.direction = Vector3(0.f, 1.f, 0.f); // up and out, then down under gravity and drag
         s.spreadAngle = 75.f;
-        s.emitRadius = 1.2f;
+        s.emitRadius = 1.5f;
         s.gravity = Vector3(0.f, -4.f, 0.f);
         s.drag = 1.6f;
-        s.startSize = 0.22f;
-        s.endSize = 0.16f;
+        s.startSize = 0.12f; // small flecks: the pop rises toward the camera, where big dots hide the winner
+        s.endSize = 0.09f;
         s.startColor = shower.color;
         s.endColor = Color(shower.color.r, shower.color.g, shower.color.b, 0.f);
         s.seed = shower.seed;

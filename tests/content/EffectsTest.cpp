@@ -102,10 +102,10 @@ TEST_F(EffectClock, WinConfettiPopsUpThenFallsNearWhereItHangs) {
     };
     float height = 0.f, spread = 0.f;
     RunFor(0.25f);
-    ASSERT_GT(meanHeightAndSpread(height, spread), 40);
+    ASSERT_GT(meanHeightAndSpread(height, spread), 30);
     EXPECT_GT(height, at.y + 0.1f) << "the pop goes up first";
     RunFor(1.25f);
-    ASSERT_GT(meanHeightAndSpread(height, spread), 40);
+    ASSERT_GT(meanHeightAndSpread(height, spread), 30);
     EXPECT_LT(height, at.y) << "then it comes down";
     EXPECT_LT(spread, 4.5f) << "and stays round the spot it hangs over";
 }
