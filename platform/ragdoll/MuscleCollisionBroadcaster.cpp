@@ -10,12 +10,19 @@ namespace platform {
 
 void MuscleCollisionBroadcaster::SetMuscle(RagdollController* controller, int muscleIndex) {
     controller_ = controller;
+    behaviour_ = nullptr;
     muscleIndex_ = muscleIndex;
 }
 
 PuppetBehaviour* MuscleCollisionBroadcaster::Behaviour() const {
     RagdollController* controller = controller_.Get();
-    return controller ? controller->GetComponent<PuppetBehaviour>() : nullptr;
+    if (!controller) return nullptr;
+    PuppetBehaviour* behaviour = behaviour_.Get();
+    if (!behaviour || behaviour->GetGameObject() != controller->GetGameObject()) {
+        behaviour = controller->GetComponent<PuppetBehaviour>();
+        behaviour_ = behaviour;
+    }
+    return behaviour;
 }
 
 void MuscleCollisionBroadcaster::Hit(float unpinAmount, const Vector3& force, const Vector3& position) {

@@ -34,6 +34,7 @@ private:
     void Forward(ContactPhase phase, const Collision& collision);
 
     Handle<RagdollController> controller_;
+    mutable Handle<PuppetBehaviour> behaviour_; // found on the controller's object, kept while it lives
     int muscleIndex_ = -1;
 };
 
