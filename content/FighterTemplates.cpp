@@ -35,6 +35,9 @@ namespace {
 constexpr int CHARACTER_LAYER = 8;
 constexpr int WEAPON_LAYER = 10;
 constexpr int SENSOR_LAYER = 13;
+// What a fighter's walking body bumps into (and its steering looks out for): not limbs, weapons or sensors.
+constexpr uint32_t WALKING_BODY_MASK =
+    ALL_LAYERS & ~((1u << FighterRig::RAGDOLL_LAYER) | (1u << WEAPON_LAYER) | (1u << SENSOR_LAYER));
 
 // The overhead widgets, in reference pixels of the 1080x1920 canvas.
 constexpr Vector2 TAG_SIZE{340, 100};
@@ -193,7 +196,7 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
     body->SetRotationMode(RotationMode::OrientToMovement);
     body->SetRotationRate(540.f);
     // Sweeps skip ragdolls (the fighter's own limbs), weapons lying about and sensors.
-    body->SetCollisionMask(ALL_LAYERS & ~((1u << FighterRig::RAGDOLL_LAYER) | (1u << WEAPON_LAYER) | (1u << SENSOR_LAYER)));
+    body->SetCollisionMask(WALKING_BODY_MASK);
 
     GameObject* skeleton = bodyObject->AddChild("Skeleton");
     skeleton->SetLayer(CHARACTER_LAYER);
@@ -222,6 +225,9 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
     sensing.directionCount = 12;
     sensing.senseIntervalSeconds = 0.2f;
     sensing.recastDistance = 0.5f;
+    // it steers round what its walking body would bump into: never its own limbs, which
+    // surround the sensor (every cast started inside them and read as danger), nor others'
+    sensing.obstacleLayerMask = WALKING_BODY_MASK;
     steering->SetSettings(sensing);
 
     // The ragdoll: built and dressed when a copy wakes.

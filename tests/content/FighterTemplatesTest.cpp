@@ -193,6 +193,29 @@ INSTANTIATE_TEST_SUITE_P(Outfits, FighterTemplate, ::testing::ValuesIn(OUTFITS),
                              return name;
                          });
 
+// On open ground a fighter's steering heads straight for its destination: its own limbs, all
+// round the sensor, are no obstacles (nor are the limbs of a fighter lying limp nearby; the
+// walking body it left standing, off to one side, is one).
+TEST_F(FighterTemplate, SteeringOnOpenGroundHeadsStraightForTheDestination) {
+    GameObject* root = Spawn("outfit-bean");
+    GameObject* other = Spawn("outfit-dino", {1.5f, 0, 1.5f});
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(other, nullptr);
+    Step(5);
+    other->GetComponentInChildren<PuppetBehaviour>()->Kill(); // limp beside it
+    Step(60);
+    auto* steer = root->GetComponentInChildren<SteeringSensor>();
+    ASSERT_NE(steer, nullptr);
+    Vector3 from = steer->GetTransform()->Position();
+    for (const Vector3& toward : {Vector3(0, 0, 4), Vector3(-4, 0, 0), Vector3(3, 0, -3)}) {
+        Vector3 destination = from + toward;
+        Vector3 steering = steer->GetSteering(destination);
+        Vector3 wanted = Vec::Normalized(Vector3(toward.x, 0, toward.z));
+        ASSERT_GT(Vec::Magnitude(steering), 0.1f);
+        EXPECT_GT(glm::dot(Vec::Normalized(steering), wanted), 0.95f) << toward.x << "," << toward.z;
+    }
+}
+
 // A fall dusts the floor: the puff appears where the fighter went down and then clears away.
 TEST_F(FighterTemplate, FallingRaisesADustPuffThatClears) {
     GameObject* root = Spawn("outfit-bean");
