@@ -22,8 +22,8 @@ class Autopilot : public platform::Component {
     float holdDistance = 0.8f;
     /// Within this distance the attack button is tapped.
     float tapDistance = 1.2f;
-    /// Seconds between attack taps: in reach, a player mashes the button about five times a second.
-    float tapInterval = 0.2f;
+    /// Seconds between attack taps: in reach, a player mashes the button about three times a second.
+    float tapInterval = 0.3f;
 
     /// The stick value sent on the last frame.
     platform::Vector2 Stick() const { return stick_; }
