@@ -4,6 +4,8 @@
 #include "platform/physics/internal/PhysicsState.h"
 #include "platform/physics/internal/QueryCallbacks.h"
 
+#include <algorithm>
+
 namespace platform::detail {
 
 namespace {
@@ -26,25 +28,25 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
                              std::vector<CollisionEvent>& collisions) {
     triggers.clear();
     collisions.clear();
-    std::map<PairKey, Accumulated> now;
+    now_.clear();
 
-    // one record per pair of colliders, the older collider as A
+    // one record per pair of colliders, the older collider as A (the points of one manifold
+    // come one after another: a pair met again later gets a second record, merged below)
     auto entry = [&](int32_t slot0, int32_t slot1, bool& swapped) -> Accumulated& {
         const ColliderRecord* c0 = state.colliders.At(static_cast<uint32_t>(slot0));
         const ColliderRecord* c1 = state.colliders.At(static_cast<uint32_t>(slot1));
         swapped = c0->serial > c1->serial;
         const ColliderRecord* a = swapped ? c1 : c0;
         const ColliderRecord* b = swapped ? c0 : c1;
-        auto [it, inserted] = now.try_emplace(PairKey{a->serial, b->serial});
-        Accumulated& acc = it->second;
-        if (inserted) {
-            acc.pair.a = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot1 : slot0));
-            acc.pair.b = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot0 : slot1));
-            acc.pair.bodyA = state.BodyIdOf(a->body);
-            acc.pair.bodyB = state.BodyIdOf(b->body);
-            acc.pair.trigger = a->trigger || b->trigger;
-            acc.pair.triggerIsA = a->trigger;
-        }
+        PairKey key{a->serial, b->serial};
+        if (!now_.empty() && now_.back().first == key) return now_.back().second;
+        Accumulated& acc = now_.emplace_back(key, Accumulated{}).second;
+        acc.pair.a = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot1 : slot0));
+        acc.pair.b = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot0 : slot1));
+        acc.pair.bodyA = state.BodyIdOf(a->body);
+        acc.pair.bodyB = state.BodyIdOf(b->body);
+        acc.pair.trigger = a->trigger || b->trigger;
+        acc.pair.triggerIsA = a->trigger;
         return acc;
     };
 
@@ -100,10 +102,27 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
         }
     }
 
+    // in key order, one record per pair (a pair's points keep the order they were met in)
+    std::stable_sort(now_.begin(), now_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < now_.size(); ++i) {
+        if (kept > 0 && now_[kept - 1].first == now_[i].first) {
+            Accumulated& into = now_[kept - 1].second;
+            Accumulated& from = now_[i].second;
+            into.impulse += from.impulse;
+            into.relativeVelocitySum += from.relativeVelocitySum;
+            into.contacts.insert(into.contacts.end(), from.contacts.begin(), from.contacts.end());
+            continue;
+        }
+        if (kept != i) now_[kept] = std::move(now_[i]);
+        ++kept;
+    }
+    now_.resize(kept);
+
     // walk the pairs touching now and before together, in key order
     auto before = touching_.begin();
-    auto current = now.begin();
-    std::map<PairKey, PairState> touching;
+    auto current = now_.begin();
+    touchingNext_.clear();
     auto emitExit = [&](const PairState& pair) {
         if (pair.trigger) {
             triggers.push_back(TriggerOf(pair, ContactPhase::Exit));
@@ -117,8 +136,8 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
         event.phase = ContactPhase::Exit;
         collisions.push_back(std::move(event));
     };
-    while (before != touching_.end() || current != now.end()) {
-        if (current == now.end() || (before != touching_.end() && before->first < current->first)) {
+    while (before != touching_.end() || current != now_.end()) {
+        if (current == now_.end() || (before != touching_.end() && before->first < current->first)) {
             emitExit(before->second);
             ++before;
             continue;
@@ -140,20 +159,15 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
             event.contacts = std::move(acc.contacts);
             collisions.push_back(std::move(event));
         }
-        touching.emplace(current->first, acc.pair);
+        touchingNext_.emplace_back(current->first, acc.pair);
         if (wasTouching) ++before;
         ++current;
     }
-    touching_ = std::move(touching);
+    std::swap(touching_, touchingNext_);
 }
 
 void ContactTracker::Forget(uint64_t serial) {
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        if (it->first.a == serial || it->first.b == serial)
-            it = touching_.erase(it);
-        else
-            ++it;
-    }
+    std::erase_if(touching_, [serial](const auto& entry) { return entry.first.a == serial || entry.first.b == serial; });
 }
 
 } // namespace platform::detail

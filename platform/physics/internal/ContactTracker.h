@@ -7,7 +7,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace platform::detail {
@@ -45,7 +44,10 @@ private:
 
     static TriggerEvent TriggerOf(const PairState& pair, ContactPhase phase);
 
-    std::map<PairKey, PairState> touching_;
+    // pairs touching after the last step, in key order, and this step's records (kept between
+    // steps, so that a step allocates no nodes)
+    std::vector<std::pair<PairKey, PairState>> touching_, touchingNext_;
+    std::vector<std::pair<PairKey, Accumulated>> now_;
 };
 
 } // namespace platform::detail
