@@ -3,6 +3,7 @@
 // another --benchmark_format is given.
 
 #include "bench/support/JsonBenchMain.h"
+#include "platform/physics/internal/PhysicsState.h"
 #include "tests/platform/physics/PhysicsScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -99,7 +100,8 @@ BENCHMARK(BM_CapsuleCastAmongRigs)->Unit(benchmark::kMicrosecond);
 
 /// The walking body's sweeps that look only at the level's layer, among rigs on a layer of their
 /// own (as ragdoll limbs are): the ground probe down onto the floor (direction 0), and a step's
-/// slide along it a centimetre above (direction 1).
+/// slide along it a centimetre above (direction 1); through the per-layer query trees (trees 1)
+/// or through Bullet's broadphase, which holds every limb (trees 0).
 void BM_LevelCapsuleCastAmongRigs(benchmark::State& state) {
     const bool along = state.range(0) != 0;
     constexpr int RIG_LAYER = 9;
@@ -110,6 +112,7 @@ void BM_LevelCapsuleCastAmongRigs(benchmark::State& state) {
                                RIG_LAYER);
     for (int i = 0; i < 50; ++i)
         world.Step(DT);
+    world.State().useLayerTrees = state.range(1) != 0;
     QueryFilter filter;
     filter.layerMask = 1u << 0;
     bool hit = false;
@@ -121,7 +124,13 @@ void BM_LevelCapsuleCastAmongRigs(benchmark::State& state) {
     }
     state.counters["hit"] = hit ? 1 : 0;
 }
-BENCHMARK(BM_LevelCapsuleCastAmongRigs)->ArgName("along")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelCapsuleCastAmongRigs)
+    ->ArgNames({"along", "trees"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

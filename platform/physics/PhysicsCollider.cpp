@@ -85,6 +85,7 @@ void PhysicsCollider::SetLayer(int layer) {
         return;
     }
     c->layer = layer;
+    state_->queryTrees.MarkMembershipChanged();
     if (c->body >= 0) state_->RefreshBody(static_cast<uint32_t>(c->body));
     if (c->object) state_->CleanPairs(c->object.get());
 }
@@ -116,6 +117,11 @@ void PhysicsCollider::SetMaterial(const PhysicsMaterial& material) {
 ColliderShape PhysicsCollider::Shape() const {
     ColliderRecord* c = Record("Shape");
     return c ? c->shapeDesc : ColliderShape{};
+}
+
+bool PhysicsCollider::HasShape(const ColliderShape& shape) const {
+    ColliderRecord* c = Record("HasShape");
+    return c && c->shapeDesc == shape;
 }
 
 void PhysicsCollider::SetShape(const ColliderShape& shape) {

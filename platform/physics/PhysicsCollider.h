@@ -43,6 +43,8 @@ public:
     void SetMaterial(const PhysicsMaterial& material);
     /// The geometry; a default box for a destroyed collider.
     ColliderShape Shape() const;
+    /// Whether the geometry is this one, compared in place (no copy of a hull's points).
+    bool HasShape(const ColliderShape& shape) const;
     /// Replaces the geometry (the body's mass properties follow); pairs that still touch
     /// afterwards carry on as staying.
     void SetShape(const ColliderShape& shape);

@@ -6,6 +6,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsState.h"
 
 #include <algorithm>
 
@@ -27,6 +29,19 @@ bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const 
            std::fabs(std::fabs(glm::dot(q0, q1)) - 1.f) <= POSE_EPSILON;
 }
 
+// Transform::Rotation and LossyScale as they work them out, without the world matrix they build
+// and keep on the way: ReadTransforms looks at every body before the step moves it again, and
+// nothing reads that matrix in between.
+Quaternion WorldRotation(const Transform& t) {
+    const Transform* parent = t.Parent();
+    return parent ? glm::normalize(parent->Rotation() * t.LocalRotation()) : t.LocalRotation();
+}
+
+Vector3 WorldScale(const Transform& t) {
+    const Transform* parent = t.Parent();
+    return parent ? parent->LossyScale() * t.LocalScale() : t.LocalScale();
+}
+
 int Depth(const Transform* t) {
     int depth = 0;
     for (const Transform* p = t->Parent(); p; p = p->Parent())
@@ -35,8 +50,8 @@ int Depth(const Transform* t) {
 }
 
 /// The running components that hear about a collider: its object's, then its body's object's.
-std::vector<Handle<Component>> Receivers(const Collider& collider) {
-    std::vector<Handle<Component>> out;
+void Receivers(const Collider& collider, std::vector<Handle<Component>>& out) {
+    out.clear();
     auto add = [&out](const GameObject* object) {
         for (const auto& c : object->Components())
             if (c->IsActiveAndEnabled()) out.emplace_back(c.get());
@@ -45,12 +60,10 @@ std::vector<Handle<Component>> Receivers(const Collider& collider) {
     if (Rigidbody* body = collider.AttachedRigidbody();
         body && body->GetGameObject() != collider.GetGameObject())
         add(body->GetGameObject());
-    return out;
 }
 
-/// The collision as one side sees it.
-Collision SideOf(const CollisionEvent& e, Collider& self, Collider& other, bool selfIsA) {
-    Collision c;
+/// The collision as one side sees it (into c, whose contact list is reused).
+void SideOf(const CollisionEvent& e, Collider& self, Collider& other, bool selfIsA, Collision& c) {
     c.collider = &other;
     c.rigidbody = other.AttachedRigidbody();
     c.gameObject = other.GetGameObject();
@@ -59,9 +72,9 @@ Collision SideOf(const CollisionEvent& e, Collider& self, Collider& other, bool 
     float sign = selfIsA ? 1.f : -1.f;
     c.impulse = e.impulse * sign;
     c.relativeVelocity = -e.relativeVelocity * sign;
+    c.contacts.clear();
     for (const ContactPointInfo& p : e.contacts)
         c.contacts.push_back({p.point, p.normal * sign, p.separation, &self, &other});
-    return c;
 }
 
 } // namespace
@@ -69,11 +82,13 @@ Collision SideOf(const CollisionEvent& e, Collider& self, Collider& other, bool 
 PhysicsSystem::PhysicsSystem() {
     world_.SetPreStepCallback([this](float dt) {
         // listeners may add or remove listeners: walk a snapshot of the ids
-        std::vector<int> ids;
+        std::vector<int> ids = std::move(preStepIds_);
+        ids.clear();
         for (const auto& [id, listener] : preStep_)
             ids.push_back(id);
         for (int id : ids)
             if (auto it = preStep_.find(id); it != preStep_.end()) it->second(dt);
+        preStepIds_ = std::move(ids);
     });
 }
 
@@ -127,7 +142,7 @@ void PhysicsSystem::ReadTransforms() {
     for (Rigidbody* rb : bodies_) {
         Transform* t = rb->GetTransform();
         Vector3 p = t->Position();
-        Quaternion q = t->Rotation();
+        Quaternion q = WorldRotation(*t);
         if (p == rb->writtenPosition_ && q == rb->writtenRotation_) continue;
         PhysicsBody body = world_.Body(rb->id_);
         if (rb->settings_.kinematic) {
@@ -146,7 +161,8 @@ void PhysicsSystem::ReadTransforms() {
     const uint64_t hierarchy = GameObject::HierarchyVersion();
     for (Collider* c : colliders_) {
         if (c->dirty_) continue;
-        if (!world_.IsValid(c->id_)) {
+        const detail::ColliderRecord* record = world_.State().GetCollider(c->id_);
+        if (!record) {
             MarkDirty(*c);
             continue;
         }
@@ -162,14 +178,15 @@ void PhysicsSystem::ReadTransforms() {
             }
         }
         Transform* t = c->GetTransform();
-        if (owner != c->attachedBody_.Get() || t->LossyScale() != c->lastScale_) {
+        if (owner != c->attachedBody_.Get() || WorldScale(*t) != c->lastScale_) {
             MarkDirty(*c);
             continue;
         }
         PhysicsCollider physics = world_.Collider(c->id_);
         GameObject* go = c->GetGameObject();
-        if (physics.Layer() != go->Layer()) physics.SetLayer(go->Layer());
-        if (physics.Tag() != go->Tag()) physics.SetTag(go->Tag());
+        // read from the record: the view's getters would look the collider up once each
+        if (record->layer != go->Layer()) physics.SetLayer(go->Layer());
+        if (record->tag != go->Tag()) physics.SetTag(go->Tag());
         // a collider on its body's own object moves with the body by definition
         if (owner && owner->GetGameObject() == go) continue;
         Vector3 position = t->TransformPoint(c->center_);
@@ -188,13 +205,17 @@ void PhysicsSystem::ReadTransforms() {
 
 void PhysicsSystem::WriteTransforms() {
     // parents before children, so that writing a parent never moves a child already written
-    // (by depth, then in registration order; the list is kept to spare an allocation per step)
-    writeOrder_.clear();
-    for (size_t i = 0; i < bodies_.size(); ++i)
-        writeOrder_.push_back({Depth(bodies_[i]->GetTransform()), static_cast<int>(i), bodies_[i]});
-    std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteEntry& a, const WriteEntry& b) {
-        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
-    });
+    // (by depth, then in registration order; sorted again only when bodies or parents changed)
+    if (writeOrderStale_ || writeOrderVersion_ != GameObject::HierarchyVersion()) {
+        writeOrder_.clear();
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            writeOrder_.push_back({Depth(bodies_[i]->GetTransform()), static_cast<int>(i), bodies_[i]});
+        std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteEntry& a, const WriteEntry& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+        });
+        writeOrderStale_ = false;
+        writeOrderVersion_ = GameObject::HierarchyVersion();
+    }
     // bodies of one depth never move each other's parents, so a parent's world pose is worked
     // out once for all its bodies of that depth (a ragdoll's bodies share one parent)
     const Transform* parentSeen = nullptr;
@@ -203,11 +224,13 @@ void PhysicsSystem::WriteTransforms() {
     Quaternion parentRotation(1, 0, 0, 0);
     for (const WriteEntry& entry : writeOrder_) {
         Rigidbody* rb = entry.body;
-        PhysicsBody body = world_.Body(rb->id_);
-        if (!body.IsValid()) continue;
+        // the pose straight from the record, as PhysicsBody::Position/Rotation read it
+        const detail::BodyRecord* record = world_.State().GetBody(rb->id_);
+        if (!record) continue;
         Transform* t = rb->GetTransform();
-        Vector3 position = body.Position();
-        Quaternion rotation = body.Rotation();
+        const btTransform& pose = record->body->getWorldTransform();
+        Vector3 position = detail::FromBullet(pose.getOrigin());
+        Quaternion rotation = detail::FromBullet(pose.getRotation());
         const Transform* parent = t->Parent();
         if (!parent) {
             t->SetPosition(position);
@@ -312,6 +335,7 @@ void PhysicsSystem::Register(Rigidbody& rb) {
     rb.writtenPosition_ = s.position;
     rb.writtenRotation_ = s.rotation;
     bodies_.push_back(&rb);
+    writeOrderStale_ = true;
     MarkHierarchyChanged(*rb.GetGameObject());
     for (Joint* joint : joints_)
         if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
@@ -324,6 +348,7 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
     rb.id_ = {};
     rb.system_ = nullptr;
     EraseOne(bodies_, &rb);
+    writeOrderStale_ = true;
     MarkHierarchyChanged(*rb.GetGameObject());
     for (Joint* joint : joints_)
         if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
@@ -410,15 +435,19 @@ Rigidbody* PhysicsSystem::RigidbodyOf(BodyId id) {
 // Notifications
 
 void PhysicsSystem::SendTriggerEvents() {
-    // callbacks may disable or destroy colliders: copy the list, check handles before each call
-    std::vector<TriggerEvent> events = world_.TriggerEvents();
+    // callbacks may disable or destroy colliders (check handles before each call), but only a
+    // step changes the list, and none runs from here
+    const std::vector<TriggerEvent>& events = world_.TriggerEvents();
     for (const TriggerEvent& e : events) {
         Handle<Collider> trigger(ColliderOf(e.trigger));
         Handle<Collider> other(ColliderOf(e.other));
         if (!trigger || !other) continue;
-        auto send = [&e](const Handle<Collider>& self, const Handle<Collider>& argument) {
+        auto send = [this, &e](const Handle<Collider>& self, const Handle<Collider>& argument) {
             if (!self || !argument) return;
-            for (const Handle<Component>& receiver : Receivers(*self)) {
+            // the spare list is taken for the calls, so that a nested delivery gets its own
+            std::vector<Handle<Component>> receivers = std::move(receivers_);
+            Receivers(*self, receivers);
+            for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
                 Collider* arg = argument.Get();
                 if (!c || !arg || !c->IsActiveAndEnabled()) continue;
@@ -434,6 +463,7 @@ void PhysicsSystem::SendTriggerEvents() {
                     break;
                 }
             }
+            receivers_ = std::move(receivers);
         };
         send(trigger, other);
         send(other, trigger);
@@ -441,15 +471,18 @@ void PhysicsSystem::SendTriggerEvents() {
 }
 
 void PhysicsSystem::SendCollisionEvents() {
-    std::vector<CollisionEvent> events = world_.CollisionEvents();
+    const std::vector<CollisionEvent>& events = world_.CollisionEvents();
     for (const CollisionEvent& e : events) {
         Handle<Collider> a(ColliderOf(e.colliderA));
         Handle<Collider> b(ColliderOf(e.colliderB));
         if (!a || !b) continue;
-        auto send = [&e](const Handle<Collider>& self, const Handle<Collider>& other, bool selfIsA) {
+        auto send = [this, &e](const Handle<Collider>& self, const Handle<Collider>& other, bool selfIsA) {
             if (!self || !other) return;
-            Collision collision = SideOf(e, *self, *other, selfIsA);
-            for (const Handle<Component>& receiver : Receivers(*self)) {
+            Collision collision = std::move(collision_);
+            SideOf(e, *self, *other, selfIsA, collision);
+            std::vector<Handle<Component>> receivers = std::move(receivers_);
+            Receivers(*self, receivers);
+            for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
                 if (!c || !self || !other || !c->IsActiveAndEnabled()) continue;
                 switch (e.phase) {
@@ -464,6 +497,8 @@ void PhysicsSystem::SendCollisionEvents() {
                     break;
                 }
             }
+            receivers_ = std::move(receivers);
+            collision_ = std::move(collision);
         };
         send(a, b, true);
         send(b, a, false);

@@ -9,6 +9,7 @@
 // A collider or body that is disabled or destroyed ends its pairs without exit notifications.
 
 #include "platform/engine/World.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <functional>
@@ -81,9 +82,14 @@ private:
         Rigidbody* body;
     };
     std::vector<WriteEntry> writeOrder_;
+    bool writeOrderStale_ = true;   // bodies came or went since writeOrder_ was sorted
+    uint64_t writeOrderVersion_ = 0; // GameObject::HierarchyVersion() when it was sorted
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
     std::map<int, std::function<void(float)>> preStep_;
+    std::vector<int> preStepIds_;                 // the listeners' ids, walked by each step
+    std::vector<Handle<Component>> receivers_;    // spare list for the notifications
+    Collision collision_;                         // spare record for the notifications
     int nextListenerId_ = 1;
     bool anyDirty_ = false;
     bool queriesHitTriggers_ = true;

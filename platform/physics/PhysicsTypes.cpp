@@ -34,4 +34,12 @@ ColliderShape ColliderShape::ConvexHull(std::vector<Vector3> points) {
     return s;
 }
 
+ColliderShape ColliderShape::Cylinder(float radius, float height) {
+    ColliderShape s;
+    s.type = ShapeType::Cylinder;
+    s.radius = radius;
+    s.height = height;
+    return s;
+}
+
 } // namespace platform

@@ -53,14 +53,15 @@ enum class CollisionDetection { Discrete, Continuous };
 /// The local axis a capsule's length runs along.
 enum class CapsuleDirection { X, Y, Z };
 
-enum class ShapeType { Box, Sphere, Capsule, ConvexHull };
+/// The kind of geometry a ColliderShape describes.
+enum class ShapeType { Box, Sphere, Capsule, ConvexHull, Cylinder };
 
 /// The geometry of one collider in its own local space (metres).
 struct ColliderShape {
     ShapeType type = ShapeType::Box;
     Vector3 halfExtents{0.5f};                        ///< box
-    float radius = 0.5f;                              ///< sphere and capsule
-    float height = 2.f;                               ///< capsule, end to end including both caps
+    float radius = 0.5f;                              ///< sphere, capsule and cylinder
+    float height = 2.f;                               ///< capsule (end to end, caps included), cylinder
     CapsuleDirection direction = CapsuleDirection::Y; ///< capsule
     std::vector<Vector3> points;                      ///< convex hull corner points
 
@@ -73,6 +74,8 @@ struct ColliderShape {
                                  CapsuleDirection direction = CapsuleDirection::Y);
     /// The convex hull of a cloud of points.
     static ColliderShape ConvexHull(std::vector<Vector3> points);
+    /// An upright cylinder (along local Y) centred on the local origin, flat top and bottom.
+    static ColliderShape Cylinder(float radius, float height);
     bool operator==(const ColliderShape&) const = default;
 };
 

@@ -247,7 +247,7 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vector3& center, float
     filter.includeTriggers = includeTriggers;
     QueryGate gate(*state_, filter);
     detail::OverlapCallback callback(gate, &probe);
-    state_->world->contactTest(&probe, callback);
+    detail::ContactTest(*state_, layerMask, probe, callback);
 
     // creation order, each collider once
     std::vector<std::pair<uint64_t, uint32_t>> found;
@@ -277,7 +277,7 @@ Vector3 PhysicsWorld::CapsulePushOut(const Vector3& point1, const Vector3& point
     solid.includeTriggers = false;
     QueryGate gate(*state_, solid);
     detail::PushOutCallback callback(gate, &probe);
-    state_->world->contactTest(&probe, callback);
+    detail::ContactTest(*state_, filter.layerMask, probe, callback);
     // the deepest overlap only: summing would push twice out of two boxes that share a face
     btVector3 deepest(0, 0, 0);
     for (const auto& entry : callback.deepest)
@@ -293,7 +293,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3
     state_->EnsureBounds(filter.layerMask);
     QueryGate gate(*state_, filter);
     detail::ClosestRayCallback callback(gate, from, to);
-    state_->world->rayTest(from, to, callback);
+    detail::RayTest(*state_, filter.layerMask, from, to, callback);
     if (callback.hit.collider < 0) return std::nullopt;
     const detail::ColliderRecord* c = state_->colliders.At(static_cast<uint32_t>(callback.hit.collider));
     RayHit hit;
@@ -314,7 +314,7 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
     state_->EnsureBounds(filter.layerMask);
     QueryGate gate(*state_, filter);
     detail::AllRaysCallback callback(gate, from, to);
-    state_->world->rayTest(from, to, callback);
+    detail::RayTest(*state_, filter.layerMask, from, to, callback);
     for (const detail::RawHit& raw : callback.hits) {
         const detail::ColliderRecord* c = state_->colliders.At(static_cast<uint32_t>(raw.collider));
         RayHit hit;
@@ -373,7 +373,7 @@ std::optional<SweepHit> PhysicsWorld::ConvexSweep(const ColliderShape& shape, co
     auto* convex = static_cast<btConvexShape*>(built.get());
     QueryGate gate(*state_, filter);
     detail::ClosestSweepCallback callback(gate);
-    detail::SweepConvex(*state_->world, *convex, detail::ToBullet(from, rotation), detail::ToBullet(to, rotation),
+    detail::SweepConvex(*state_, filter.layerMask, *convex, detail::ToBullet(from, rotation), detail::ToBullet(to, rotation),
                         callback);
     if (callback.hit.collider < 0) return std::nullopt;
     const detail::ColliderRecord* c = state_->colliders.At(static_cast<uint32_t>(callback.hit.collider));

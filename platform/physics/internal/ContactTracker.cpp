@@ -27,6 +27,16 @@ TriggerEvent ContactTracker::TriggerOf(const PairState& pair, ContactPhase phase
 void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent>& triggers,
                              std::vector<CollisionEvent>& collisions) {
     triggers.clear();
+    // the contact lists of the last step are kept for this one's records
+    auto keep = [this](std::vector<ContactPointInfo>& contacts) {
+        if (contacts.capacity() == 0) return;
+        contacts.clear();
+        spareContacts_.push_back(std::move(contacts));
+    };
+    for (CollisionEvent& event : collisions)
+        keep(event.contacts);
+    for (auto& [key, acc] : now_)
+        keep(acc.contacts);
     collisions.clear();
     now_.clear();
 
@@ -41,6 +51,10 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
         PairKey key{a->serial, b->serial};
         if (!now_.empty() && now_.back().first == key) return now_.back().second;
         Accumulated& acc = now_.emplace_back(key, Accumulated{}).second;
+        if (!spareContacts_.empty()) {
+            acc.contacts = std::move(spareContacts_.back());
+            spareContacts_.pop_back();
+        }
         acc.pair.a = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot1 : slot0));
         acc.pair.b = state.ColliderIdOf(static_cast<uint32_t>(swapped ? slot0 : slot1));
         acc.pair.bodyA = state.BodyIdOf(a->body);

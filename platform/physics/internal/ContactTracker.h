@@ -48,6 +48,8 @@ private:
     // steps, so that a step allocates no nodes)
     std::vector<std::pair<PairKey, PairState>> touching_, touchingNext_;
     std::vector<std::pair<PairKey, Accumulated>> now_;
+    // contact lists of the last step's records and notifications, emptied for reuse
+    std::vector<std::vector<ContactPointInfo>> spareContacts_;
 };
 
 } // namespace platform::detail

@@ -6,6 +6,7 @@
 #include "platform/physics/internal/PairFilter.h"
 #include "platform/physics/internal/QueryCallbacks.h"
 #include "platform/physics/internal/ShapeBuilder.h"
+#include "platform/physics/internal/VectorRowSolver.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -17,13 +18,18 @@ namespace platform::detail {
 
 PhysicsState::PhysicsState(const PhysicsWorldSettings& worldSettings) : settings(worldSettings) {
     layerMatrix.fill(ALL_LAYERS);
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 manifolds and 4096 pair algorithms (4.4 MB a world); a full
+    // match touches a few hundred of each, and a pool that runs out falls back to the heap
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     dispatcher->setNearCallback(&PairFilter::NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     overlapFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver = std::make_unique<VectorRowSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get());
     world->setGravity(ToBullet(settings.gravity));
@@ -64,6 +70,7 @@ void PhysicsState::Step(float dt) {
     ApplyKinematicTargets();
     GateJointLimits(dt);
     world->stepSimulation(dt, 0, dt);
+    queryTrees.MarkStale(ALL_LAYERS);
     ClampContinuousCompounds();
     GuardBodies();
 
@@ -259,17 +266,20 @@ void PhysicsState::SetGravity(const Vector3& gravity) {
 void PhysicsState::EnsureBounds(uint32_t layerMask) {
     // layers left stale by the last step: refreshed only when a query looks at them (walking
     // bodies that sweep against the level need not refresh every ragdoll limb)
+    queryTrees.UpdateMembership(*this);
     uint32_t need = staleLayers & layerMask;
     if (need == ALL_LAYERS) {
         world->updateAabbs();
+        queryTrees.MarkStale(ALL_LAYERS);
     } else if (need != 0) {
         btCollisionObjectArray& objects = world->getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
+            if ((queryTrees.LayersAt(i) & need) == 0) continue;
             btCollisionObject* object = objects[i];
-            if ((Describe(*object).layers & need) == 0) continue;
             if (object->getBroadphaseHandle() && (world->getForceUpdateAllAabbs() || object->isActive()))
                 world->updateSingleAabb(object);
         }
+        queryTrees.MarkStale(ALL_LAYERS);
     }
     staleLayers &= ~layerMask;
     if (!movedBodies.empty() || !movedColliders.empty()) {
@@ -298,9 +308,11 @@ void PhysicsState::EnsureBounds(uint32_t layerMask) {
         for (btCollisionObject* object : boundsScratch)
             if (object->getBroadphaseHandle() && (world->getForceUpdateAllAabbs() || object->isActive()))
                 world->updateSingleAabb(object);
+        queryTrees.MarkStale(ALL_LAYERS);
     }
     movedBodies.clear();
     movedColliders.clear();
+    if (useLayerTrees) queryTrees.RefreshBounds(layerMask);
 }
 
 void PhysicsState::MarkAllBoundsDirty() {
@@ -374,6 +386,7 @@ BodyId PhysicsState::CreateBody(const BodySettings& s) {
         body.setAngularVelocity(ToBullet(s.angularVelocity));
     }
     MarkAllBoundsDirty();
+    queryTrees.MarkMembershipChanged();
     return {slot, generation};
 }
 
@@ -388,6 +401,7 @@ void PhysicsState::DestroyBody(BodyId id) {
     for (uint32_t collider : ownColliders)
         DestroyCollider(ColliderIdOf(collider));
     world->removeRigidBody(record->body.get());
+    queryTrees.MarkMembershipChanged();
     bodies.Remove(id.index);
 }
 
@@ -460,6 +474,7 @@ void PhysicsState::ApplyMotionType(BodyRecord& record) {
 
 void PhysicsState::RefreshBody(uint32_t slot) {
     BodyRecord& record = *bodies.At(slot);
+    const uint32_t layersBefore = record.layerBits;
     record.layerBits = 0;
     record.collideMask = 0;
     float smallest = 0;
@@ -485,8 +500,10 @@ void PhysicsState::RefreshBody(uint32_t slot) {
         body.setCcdSweptSphereRadius(0);
     }
     UpdateBodyShape(record);
+    if (record.layerBits != layersBefore) queryTrees.MarkMembershipChanged();
     if (body.getBroadphaseHandle()) {
         world->updateSingleAabb(&body);
+        queryTrees.MarkStale(ALL_LAYERS);
         CleanPairs(&body);
         RefilterObject(&body); // its layers may have changed
     }
@@ -581,6 +598,7 @@ void PhysicsState::AttachCollider(uint32_t slot) {
         if (body) RefreshBody(static_cast<uint32_t>(c.body));
     }
     MarkAllBoundsDirty();
+    queryTrees.MarkMembershipChanged();
 }
 
 void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
@@ -599,35 +617,11 @@ void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
     if (body) RefreshBody(static_cast<uint32_t>(c.body));
     c.shape.reset();
     MarkAllBoundsDirty();
+    queryTrees.MarkMembershipChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Filtering
-
-ObjectInfo PhysicsState::Describe(const btCollisionObject& object) const {
-    ObjectInfo info;
-    uint32_t slot = static_cast<uint32_t>(object.getUserIndex());
-    if (object.getUserIndex2() == KIND_BODY) {
-        const BodyRecord* body = bodies.At(slot);
-        if (!body) return info;
-        info.body = static_cast<int32_t>(slot);
-        if (!object.getCollisionShape()->isCompound())
-            info.collider = ColliderOfShape(object.getCollisionShape());
-        info.dynamic = !body->kinematic;
-        info.layers = body->layerBits;
-        info.collides = body->collideMask;
-    } else if (object.getUserIndex2() == KIND_COLLIDER) {
-        const ColliderRecord* c = colliders.At(slot);
-        if (!c) return info;
-        info.collider = static_cast<int32_t>(slot);
-        info.body = c->body;
-        info.dynamic = c->body >= 0 && !bodies.At(static_cast<uint32_t>(c->body))->kinematic;
-        info.trigger = c->trigger;
-        info.layers = 1u << c->layer;
-        info.collides = layerMatrix[static_cast<size_t>(c->layer)];
-    }
-    return info;
-}
 
 bool PhysicsState::ObjectsMayTouch(const btCollisionObject& objectA, const btCollisionObject& objectB) const {
     ObjectInfo a = Describe(objectA);
@@ -660,11 +654,6 @@ bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
     const ColliderRecord* ca = colliders.At(a);
     if (!ca) return false;
     return std::find(ca->ignored.begin(), ca->ignored.end(), b) != ca->ignored.end();
-}
-
-int32_t PhysicsState::ColliderOfShape(const btCollisionShape* shape) const {
-    if (!shape || shape->getUserPointer() != this || shape->getUserIndex() < 0) return -1;
-    return shape->getUserIndex();
 }
 
 int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {

@@ -11,6 +11,7 @@
 
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/internal/ContactTracker.h"
+#include "platform/physics/internal/LayerTrees.h"
 #include "platform/physics/internal/SlotArray.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -194,6 +195,11 @@ public:
     std::vector<uint32_t> movedBodies;    // slots moved since the last refresh (when not all dirty)
     std::vector<uint32_t> movedColliders; // slots of own objects moved since the last refresh
     std::vector<btCollisionObject*> boundsScratch;
+    /// Per-layer trees that the queries walk (see LayerTrees).
+    LayerTrees queryTrees;
+    /// Queries walk the per-layer trees (true) or Bullet's broadphase (false: the plain path,
+    /// kept to check the trees against).
+    bool useLayerTrees = true;
     bool stepping = false;
     bool destroying = false; // the world is being torn down
 
@@ -226,5 +232,37 @@ private:
     void ClampContinuousCompounds();
     void CollectBrokenJoints();
 };
+
+// Asked for every broadphase pair and every candidate of a query: defined here to be inlined.
+
+inline ObjectInfo PhysicsState::Describe(const btCollisionObject& object) const {
+    ObjectInfo info;
+    uint32_t slot = static_cast<uint32_t>(object.getUserIndex());
+    if (object.getUserIndex2() == KIND_BODY) {
+        const BodyRecord* body = bodies.At(slot);
+        if (!body) return info;
+        info.body = static_cast<int32_t>(slot);
+        if (!object.getCollisionShape()->isCompound())
+            info.collider = ColliderOfShape(object.getCollisionShape());
+        info.dynamic = !body->kinematic;
+        info.layers = body->layerBits;
+        info.collides = body->collideMask;
+    } else if (object.getUserIndex2() == KIND_COLLIDER) {
+        const ColliderRecord* c = colliders.At(slot);
+        if (!c) return info;
+        info.collider = static_cast<int32_t>(slot);
+        info.body = c->body;
+        info.dynamic = c->body >= 0 && !bodies.At(static_cast<uint32_t>(c->body))->kinematic;
+        info.trigger = c->trigger;
+        info.layers = 1u << c->layer;
+        info.collides = layerMatrix[static_cast<size_t>(c->layer)];
+    }
+    return info;
+}
+
+inline int32_t PhysicsState::ColliderOfShape(const btCollisionShape* shape) const {
+    if (!shape || shape->getUserPointer() != this || shape->getUserIndex() < 0) return -1;
+    return shape->getUserIndex();
+}
 
 } // namespace platform::detail

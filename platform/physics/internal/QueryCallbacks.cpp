@@ -86,9 +86,56 @@ struct SweepVisitor : btBroadphaseRayCallback {
     ClosestSweepCallback& result;
 };
 
+/// Tests the ray against each object the callback lets through, as Bullet's world ray test.
+struct RayVisitor : btBroadphaseRayCallback {
+    RayVisitor(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : result(result) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), result);
+        return true;
+    }
+
+    btTransform fromPose, toPose;
+    btCollisionWorld::RayResultCallback& result;
+};
+
+/// Runs the contact test of a probe against each object the callback lets through.
+struct ContactVisitor : btBroadphaseAabbCallback {
+    ContactVisitor(btCollisionWorld& world, btCollisionObject& probe,
+                   btCollisionWorld::ContactResultCallback& result)
+        : world(world), probe(probe), result(result) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object == &probe || !result.needsCollision(object->getBroadphaseHandle())) return true;
+        world.contactPairTest(&probe, object, result);
+        return true;
+    }
+
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    btCollisionWorld::ContactResultCallback& result;
+};
+
 } // namespace
 
-void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
                  const btTransform& to, ClosestSweepCallback& callback) {
     // the shape's bounds over the sweep's rotation, about its centre, as Bullet's own sweep
     btVector3 linear, angular;
@@ -98,8 +145,32 @@ void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, cons
     btVector3 boundsMin, boundsMax;
     shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
     SweepVisitor visitor(shape, from, to, callback);
-    const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), visitor,
-                                                                  boundsMin, boundsMax);
+    if (state.useLayerTrees)
+        state.queryTrees.RayTest(layerMask, from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
+    else
+        state.broadphase->rayTest(from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
+}
+
+void RayTest(PhysicsState& state, uint32_t layerMask, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& callback) {
+    if (!state.useLayerTrees) {
+        state.world->rayTest(from, to, callback);
+        return;
+    }
+    RayVisitor visitor(from, to, callback);
+    state.queryTrees.RayTest(layerMask, from, to, visitor);
+}
+
+void ContactTest(PhysicsState& state, uint32_t layerMask, btCollisionObject& probe,
+                 btCollisionWorld::ContactResultCallback& callback) {
+    if (!state.useLayerTrees) {
+        state.world->contactTest(&probe, callback);
+        return;
+    }
+    btVector3 boundsMin, boundsMax;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), boundsMin, boundsMax);
+    ContactVisitor visitor(*state.world, probe, callback);
+    state.queryTrees.AabbTest(layerMask, boundsMin, boundsMax, visitor);
 }
 
 bool QueryGate::ObjectPasses(const btCollisionObject* object) const {

@@ -73,8 +73,18 @@ struct ClosestSweepCallback : btCollisionWorld::ConvexResultCallback {
 /// a translating shape against a single convex shape is cast with GJK ray casting on their
 /// Minkowski difference instead of conservative advancement; compound and concave shapes go
 /// through Bullet's general object query. The first hit the callback keeps is the answer.
-void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+/// Only objects on the layers of the mask are visited (through the state's per-layer trees).
+void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
                  const btTransform& to, ClosestSweepCallback& callback);
+
+/// Bullet's world ray test, visiting only objects on the layers of the mask.
+void RayTest(PhysicsState& state, uint32_t layerMask, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& callback);
+
+/// Bullet's contact test of a probe object against the world, visiting only objects on the
+/// layers of the mask.
+void ContactTest(PhysicsState& state, uint32_t layerMask, btCollisionObject& probe,
+                 btCollisionWorld::ContactResultCallback& callback);
 
 /// Collects the colliders that overlap a probe object.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {

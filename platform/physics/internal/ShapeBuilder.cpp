@@ -79,6 +79,14 @@ std::unique_ptr<btCollisionShape> ShapeBuilder::Build(const ColliderShape& shape
         hull->setMargin(HULL_MARGIN);
         return hull;
     }
+    case ShapeType::Cylinder: {
+        // Bullet keeps a cylinder's margin inside its half sizes (as for a box, shrinking the
+        // margin to a tenth of the smallest half size), so the flat top and the side stand
+        // exactly at the given height and radius; only the rim's edge is rounded by the margin
+        float r = Positive(shape.radius, "radius");
+        float halfHeight = 0.5f * Positive(shape.height, "height");
+        return std::make_unique<btCylinderShape>(btVector3(r, halfHeight, r));
+    }
     }
     return std::make_unique<btSphereShape>(0.5f);
 }
@@ -99,6 +107,8 @@ float ShapeBuilder::Volume(const ColliderShape& shape) {
         Vector3 size = hi - lo;
         return size.x * size.y * size.z;
     }
+    case ShapeType::Cylinder:
+        return Mathf::PI * shape.radius * shape.radius * shape.height;
     }
     return 0.f;
 }
@@ -116,6 +126,8 @@ float ShapeBuilder::InnerRadius(const ColliderShape& shape) {
         Vector3 size = hi - lo;
         return 0.5f * std::min({size.x, size.y, size.z});
     }
+    case ShapeType::Cylinder:
+        return std::min(shape.radius, 0.5f * shape.height);
     }
     return 0.f;
 }
