@@ -9,7 +9,7 @@
 //
 // Plain: a btDiscreteDynamicsWorld with a static floor and N ragdolls copied body for body from
 // a built RagdollController (shapes, masses, inertia, damping, friction, CCD, joint frames,
-// limits, motors), the same solver settings, btGeneric6DofSpring2Constraint servos pointed at a
+// limits, motors), the same solver settings and row solver, btGeneric6DofSpring2Constraint servos pointed at a
 // fixed pose every step, limits solved only near their ends as the physics module does, and a PD
 // pin force toward that pose in a pre-tick callback, stepped
 // with stepSimulation(0.02, 0).
@@ -19,12 +19,14 @@
 // and in the thread's CPU time (which a busy host inflates less). A one-line
 // summary per N goes to stderr once every run is done. BM_PlainRagdoll times the plain ragdolls
 // alone, with and without pins and limb CCD. Prints JSON unless another --benchmark_format is
-// given.
+// given. With --state_hash=N it only steps 8 full fighters N times and prints a hash of their
+// state (bodies, bones, walking bodies, puppet states), to compare two builds bit for bit.
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/movement/Movement.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/internal/VectorRowSolver.h"
 #include "platform/ragdoll/Ragdoll.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +35,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -175,6 +179,7 @@ struct FullScene {
         f.walker = walkerObject->AddComponent<CharacterMovement>();
         f.walker->SetCollisionMask(1u << 0); // the floor's layer
         f.walker->SetMaxWalkSpeed(1.2f);
+        f.walker->SetGroundFromFlatTops(true); // as the game's fighters
         auto* walk = walkerObject->AddComponent<CircleWalk>();
         walk->centre = centre;
         walk->radius = radius;
@@ -347,7 +352,7 @@ struct PlainScene {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    platform::detail::VectorRowSolver solver; // the engine world's solver
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     SkipOwnRagdoll filter;
     btBoxShape floorShape{btVector3(20, 0.5f, 20)};
@@ -545,6 +550,34 @@ struct PlainScene {
     }
 };
 
+/// FNV-1a over the bytes of everything that moves in a full scene: walking bodies, every
+/// muscle's body and every bone's world rotation, and the puppets' states. Two builds that
+/// give the same hash after the same steps ran the same arithmetic.
+uint64_t StateHash(const FullScene& scene) {
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    auto addVec = [&add](const Vector3& v) { add(&v, sizeof v); };
+    auto addQuat = [&add](const Quaternion& q) { add(&q, sizeof q); };
+    for (const FullFighter& f : scene.fighters) {
+        addVec(f.walker->Position());
+        addVec(f.walker->Velocity());
+        for (const Muscle& m : f.ragdoll->Muscles()) {
+            addVec(m.rigidbody->Position());
+            addQuat(m.rigidbody->Rotation());
+            addVec(m.rigidbody->Velocity());
+            addVec(m.rigidbody->AngularVelocity());
+            addQuat(m.target->Rotation());
+        }
+        int state = static_cast<int>(f.puppet->State());
+        add(&state, sizeof state);
+    }
+    return hash;
+}
+
 const std::vector<BodyRecipe>& Recipe() {
     static const std::vector<BodyRecipe> recipe = FighterRecipe();
     return recipe;
@@ -665,6 +698,19 @@ BENCHMARK(BM_PlainRagdoll)
 } // namespace
 
 int main(int argc, char** argv) {
+    // --state_hash=N: no benchmark, only the hash of 8 full fighters after N steps (after the
+    // settling steps), to show that a change kept the results bit for bit
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--state_hash=", 0) != 0) continue;
+        int steps = std::max(0, std::atoi(arg.c_str() + 13));
+        FullScene scene(8);
+        for (int s = 0; s < steps; ++s)
+            scene.world.Step(DT);
+        std::printf("{\"fighters\": 8, \"steps\": %d, \"state_hash\": \"%016llx\", \"standing\": %d}\n", steps,
+                    static_cast<unsigned long long>(StateHash(scene)), scene.Standing());
+        return 0;
+    }
     // JSON by default, so that runs can be compared by tools
     std::vector<char*> args(argv, argv + argc);
     std::string json = "--benchmark_format=json";

@@ -27,13 +27,31 @@ template <class Key> void InsertKey(std::vector<Key>& keys, Key key) {
         keys.insert(it, key);
 }
 
+// Index of the first key later than a clip time (the keys' size when none is), as
+// std::upper_bound finds it; a remembered index from the last call is tried first, then the one
+// after it, so playback moving forward finds its keys without a search.
+template <class Key> size_t NextKey(const std::vector<Key>& keys, float time, int& hint) {
+    const size_t n = keys.size();
+    auto isNext = [&](size_t i) { return (i == n || time < keys[i].time) && (i == 0 || !(time < keys[i - 1].time)); };
+    size_t h = hint >= 0 && static_cast<size_t>(hint) <= n ? static_cast<size_t>(hint) : 0;
+    if (isNext(h)) return h;
+    if (h < n && isNext(h + 1)) {
+        hint = static_cast<int>(h + 1);
+        return h + 1;
+    }
+    size_t next = static_cast<size_t>(
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; }) -
+        keys.begin());
+    hint = static_cast<int>(next);
+    return next;
+}
+
 // Value of sorted keys at a clip time (already wrapped or clamped by the caller). A looping
 // clip of this length interpolates from its last key to its first key shifted by one length.
-template <class Key> auto SampleKeys(const std::vector<Key>& keys, float time, bool loop, float length) {
+template <class Key> auto SampleKeys(const std::vector<Key>& keys, float time, bool loop, float length, int& hint) {
     if (keys.size() == 1) return keys.front().value;
-    auto next =
-        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    if (next == keys.begin()) {
+    const size_t next = NextKey(keys, time, hint);
+    if (next == 0) {
         if (!loop || length <= 0) return keys.front().value;
         // before the first key: between the last key of the previous pass and the first key
         const Key& last = keys.back();
@@ -41,7 +59,7 @@ template <class Key> auto SampleKeys(const std::vector<Key>& keys, float time, b
         float t = span > 0 ? (time + length - last.time) / span : 1.f;
         return Interpolate(last.value, keys.front().value, Mathf::Clamp01(t));
     }
-    if (next == keys.end()) {
+    if (next == keys.size()) {
         if (!loop || length <= 0) return keys.back().value;
         // after the last key: toward the first key of the next pass
         const Key& last = keys.back();
@@ -49,8 +67,8 @@ template <class Key> auto SampleKeys(const std::vector<Key>& keys, float time, b
         float t = span > 0 ? (time - last.time) / span : 0.f;
         return Interpolate(last.value, keys.front().value, Mathf::Clamp01(t));
     }
-    const Key& b = *next;
-    const Key& a = *(next - 1);
+    const Key& b = keys[next];
+    const Key& a = keys[next - 1];
     float span = b.time - a.time;
     float t = span > 0 ? (time - a.time) / span : 1.f;
     return Interpolate(a.value, b.value, t);
@@ -114,16 +132,26 @@ float AnimationClip::WrapTime(float time) const {
 }
 
 bool AnimationClip::SampleRotation(int track, float time, Quaternion& out) const {
+    int fresh = 0;
+    return SampleRotationAt(track, WrapTime(time), out, fresh);
+}
+
+bool AnimationClip::SampleRotationAt(int track, float clipTime, Quaternion& out, int& keyHint) const {
     if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].rotations.empty())
         return false;
-    out = SampleKeys(tracks_[track].rotations, WrapTime(time), loop_, length_);
+    out = SampleKeys(tracks_[track].rotations, clipTime, loop_, length_, keyHint);
     return true;
 }
 
 bool AnimationClip::SamplePosition(int track, float time, Vector3& out) const {
+    int fresh = 0;
+    return SamplePositionAt(track, WrapTime(time), out, fresh);
+}
+
+bool AnimationClip::SamplePositionAt(int track, float clipTime, Vector3& out, int& keyHint) const {
     if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].positions.empty())
         return false;
-    out = SampleKeys(tracks_[track].positions, WrapTime(time), loop_, length_);
+    out = SampleKeys(tracks_[track].positions, clipTime, loop_, length_, keyHint);
     return true;
 }
 

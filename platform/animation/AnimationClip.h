@@ -97,6 +97,14 @@ public:
     bool SampleRotation(int track, float time, Quaternion& out) const;
     /// The position of a track at a playback time; false when the track has no position keys.
     bool SamplePosition(int track, float time, Vector3& out) const;
+    /// SampleRotation at a clip time already mapped by WrapTime (so a caller sampling many
+    /// tracks at one time wraps it once), starting its key search at a remembered key index
+    /// (the caller keeps keyHint between calls, any value at first; the call updates it): the
+    /// same result as SampleRotation(track, time), but playback moving forward finds its keys
+    /// without a search.
+    bool SampleRotationAt(int track, float clipTime, Quaternion& out, int& keyHint) const;
+    /// SamplePosition at a wrapped clip time with a remembered key index, as SampleRotationAt.
+    bool SamplePositionAt(int track, float clipTime, Vector3& out, int& keyHint) const;
 
     /// Reads a clip from JSON text (format above); null, with an error logged, on bad data.
     static std::shared_ptr<AnimationClip> FromJson(std::string_view text);

@@ -6,7 +6,11 @@
 #include "platform/engine/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include <glm/gtc/constants.hpp>
 
 namespace platform {
 
@@ -43,6 +47,23 @@ Transform* FindDescendant(Transform* root, std::string_view name) {
     return nullptr;
 }
 
+// Quat::Slerp(x, y, 1), bit for bit: glm's slerp at t = 1, without the sine of zero and the
+// second sine of the same angle that the general formula spends.
+Quaternion SlerpToEnd(const Quaternion& x, const Quaternion& y) {
+    Quaternion z = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.f) {
+        z = -y;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.f - glm::epsilon<float>())
+        return Quaternion(glm::mix(x.w, z.w, 1.f), glm::mix(x.x, z.x, 1.f), glm::mix(x.y, z.y, 1.f),
+                          glm::mix(x.z, z.z, 1.f));
+    const float angle = std::acos(cosTheta);
+    const float s = std::sin(angle);
+    return (0.f * x + s * z) / s; // sin((1 - 1) * angle) is exactly 0
+}
+
 } // namespace
 
 void Animator::PoseBuffer::Reset(size_t count) {
@@ -67,6 +88,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::ResetRuntime() {
+    treeWeights_.clear();
     parameters_.clear();
     layers_.clear();
     pendingEvents_.clear();
@@ -367,7 +389,10 @@ void Animator::Bind() {
             slots.push_back(slot);
             if (slot >= 0 && !track.positions.empty()) binding_.bones[slot].writesPosition = true;
         }
-        binding_.trackSlots[clip] = std::move(slots);
+        ClipTracks& tracks = binding_.trackSlots[clip];
+        tracks.rotationKey.assign(slots.size(), 0);
+        tracks.positionKey.assign(slots.size(), 0);
+        tracks.slots = std::move(slots);
     };
     for (const AnimatorLayer& layer : controller_->Layers()) {
         for (const AnimatorState& state : layer.states) {
@@ -416,22 +441,43 @@ float Animator::StateLength(const AnimatorState& state) const {
     if (state.clip) return std::max(state.clip->Length(), MIN_STATE_LENGTH);
     if (state.blendTree && !state.blendTree->Children().empty()) {
         // the children play in step: the state lasts the weighted mean of their lengths
-        BlendTreeWeights(*state.blendTree, scratchWeights_);
+        const std::vector<float>& weights = BlendTreeWeights(*state.blendTree);
         float length = 0;
         const auto& children = state.blendTree->Children();
         for (size_t i = 0; i < children.size(); ++i)
-            if (children[i].clip) length += scratchWeights_[i] * children[i].clip->Length();
+            if (children[i].clip) length += weights[i] * children[i].clip->Length();
         return std::max(length, MIN_STATE_LENGTH);
     }
     return 1.f;
 }
 
-void Animator::BlendTreeWeights(const BlendTree& tree, std::vector<float>& out) const {
-    auto value = [&](const std::string& name) {
-        int i = controller_->FindParameter(name);
-        return i >= 0 ? parameters_[i].floatValue : 0.f;
-    };
-    tree.Weights(value(tree.ParameterX()), tree.ParameterY().empty() ? 0.f : value(tree.ParameterY()), out);
+const std::vector<float>& Animator::BlendTreeWeights(const BlendTree& tree) const {
+    TreeWeights* memo = nullptr;
+    for (TreeWeights& m : treeWeights_)
+        if (m.tree == &tree) {
+            memo = &m;
+            break;
+        }
+    if (!memo) {
+        // the parameters are looked up by name once per tree and controller
+        TreeWeights& added = treeWeights_.emplace_back();
+        added.tree = &tree;
+        added.x = controller_->FindParameter(tree.ParameterX());
+        added.y = tree.ParameterY().empty() ? -1 : controller_->FindParameter(tree.ParameterY());
+        memo = &added;
+    }
+    const float x = memo->x >= 0 ? parameters_[memo->x].floatValue : 0.f;
+    const float y = memo->y >= 0 ? parameters_[memo->y].floatValue : 0.f;
+    // the same inputs, bit for bit, give the same weights: work them out only when they change
+    const uint32_t xBits = std::bit_cast<uint32_t>(x), yBits = std::bit_cast<uint32_t>(y);
+    if (!memo->computed || xBits != memo->xBits || yBits != memo->yBits ||
+        memo->weights.size() != tree.Children().size()) {
+        tree.Weights(x, y, memo->weights);
+        memo->xBits = xBits;
+        memo->yBits = yBits;
+        memo->computed = true;
+    }
+    return memo->weights;
 }
 
 void Animator::EnterState(int layer, int state, float normalizedTime, float durationSeconds) {
@@ -561,9 +607,8 @@ void Animator::CollectEvents(int layer, const Playback& playback, bool includeSt
     const AnimationClip* clip = state->clip.get();
     if (!clip && state->blendTree && !state->blendTree->Children().empty()) {
         // a blend tree fires the events of its heaviest clip only, so mixed cycles do not double them
-        BlendTreeWeights(*state->blendTree, scratchWeights_);
-        size_t heaviest =
-            std::max_element(scratchWeights_.begin(), scratchWeights_.end()) - scratchWeights_.begin();
+        const std::vector<float>& weights = BlendTreeWeights(*state->blendTree);
+        size_t heaviest = std::max_element(weights.begin(), weights.end()) - weights.begin();
         clip = state->blendTree->Children()[heaviest].clip.get();
     }
     if (!clip || clip->Events().empty()) return;
@@ -599,20 +644,21 @@ void Animator::AddClipToPose(const AnimationClip& clip, float normalizedTime, fl
     if (weight <= 0) return;
     auto it = binding_.trackSlots.find(&clip);
     if (it == binding_.trackSlots.end()) return;
-    const float time = normalizedTime * clip.Length();
-    const auto& slots = it->second;
+    const float time = clip.WrapTime(normalizedTime * clip.Length()); // once for every track
+    ClipTracks& tracks = it->second;
+    const auto& slots = tracks.slots;
     for (size_t track = 0; track < slots.size(); ++track) {
         int slot = slots[track];
         if (slot < 0) continue;
         Quaternion q;
-        if (clip.SampleRotation(static_cast<int>(track), time, q)) {
+        if (clip.SampleRotationAt(static_cast<int>(track), time, q, tracks.rotationKey[track])) {
             // keep every contribution on the same hemisphere before summing
             if (glm::dot(layerPose_.rotation[slot], q) < 0) q = -q;
             layerPose_.rotation[slot] += q * weight;
             layerPose_.rotationWeight[slot] += weight;
         }
         Vector3 p;
-        if (clip.SamplePosition(static_cast<int>(track), time, p)) {
+        if (clip.SamplePositionAt(static_cast<int>(track), time, p, tracks.positionKey[track])) {
             if (clip.PositionMode() == ClipPositionMode::OffsetFromRest)
                 p += binding_.bones[slot].restPosition;
             layerPose_.position[slot] += p * weight;
@@ -625,11 +671,10 @@ void Animator::AddStateToPose(const AnimatorState& state, float normalizedTime, 
     if (state.clip) {
         AddClipToPose(*state.clip, normalizedTime, weight);
     } else if (state.blendTree) {
-        BlendTreeWeights(*state.blendTree, scratchWeights_);
+        const std::vector<float>& weights = BlendTreeWeights(*state.blendTree);
         const auto& children = state.blendTree->Children();
         for (size_t i = 0; i < children.size(); ++i)
-            if (children[i].clip)
-                AddClipToPose(*children[i].clip, normalizedTime, weight * scratchWeights_[i]);
+            if (children[i].clip) AddClipToPose(*children[i].clip, normalizedTime, weight * weights[i]);
     }
 }
 
@@ -645,6 +690,10 @@ void Animator::WritePose() {
     for (int layer = 0; layer < LayerCount(); ++layer) {
         const LayerRuntime& l = layers_[layer];
         if (l.weight <= 0) continue;
+        // a layer whose states play nothing (an empty state, not fading) leaves every bone as it is
+        auto plays = [](const AnimatorState* s) { return s && (s->clip || s->blendTree); };
+        if (!plays(StateAt(layer, l.current.state)) && !(l.transitioning && plays(StateAt(layer, l.previous.state))))
+            continue;
         layerPose_.Reset(count);
         float fade = l.transitioning && l.transitionDuration > 0
                          ? Mathf::Clamp01(l.transitionElapsed / l.transitionDuration)
@@ -661,7 +710,8 @@ void Animator::WritePose() {
             float rw = layerPose_.rotationWeight[s];
             if (rw > 0) {
                 Quaternion q = glm::normalize(layerPose_.rotation[s]);
-                finalRotation_[s] = Quat::Slerp(finalRotation_[s], q, l.weight * std::min(rw, 1.f));
+                float t = l.weight * std::min(rw, 1.f);
+                finalRotation_[s] = t == 1.f ? SlerpToEnd(finalRotation_[s], q) : Quat::Slerp(finalRotation_[s], q, t);
             }
             float pw = layerPose_.positionWeight[s];
             if (pw > 0) {

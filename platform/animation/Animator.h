@@ -23,6 +23,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -191,6 +193,12 @@ private:
         Quaternion rotation{1, 0, 0, 0};
         Vector3 position{0};
     };
+    // How one clip's tracks land on the bones, and the key each track sampled last.
+    struct ClipTracks {
+        std::vector<int> slots;       // track -> bone slot (-1: not bound)
+        std::vector<int> rotationKey; // track -> remembered rotation key index
+        std::vector<int> positionKey; // track -> remembered position key index
+    };
     struct Binding {
         Binding() = default;
         Binding(const Binding& other) : carriedRest(other.carriedRest) {
@@ -200,7 +208,7 @@ private:
         Binding& operator=(const Binding&) = delete;
         bool bound = false;
         std::vector<BoneSlot> bones;
-        std::unordered_map<const AnimationClip*, std::vector<int>> trackSlots; // track -> bone slot
+        std::unordered_map<const AnimationClip*, ClipTracks> trackSlots;       // per clip played
         std::vector<std::vector<bool>> layerMask;                              // layer -> slot allowed
         std::unordered_map<std::string, RestPose> carriedRest;                 // from the original
     };
@@ -235,7 +243,9 @@ private:
     float StateLength(const AnimatorState& state) const;
     static bool StateLoops(const AnimatorState& state);
     static void RebaseLoop(const AnimatorState& state, Playback& playback);
-    void BlendTreeWeights(const BlendTree& tree, std::vector<float>& out) const;
+    /// The weights of a blend tree's children for the parameters of the moment (kept per tree,
+    /// worked out again only when its parameters change).
+    const std::vector<float>& BlendTreeWeights(const BlendTree& tree) const;
     void EnterState(int layer, int state, float normalizedTime, float durationSeconds);
     void AdvanceLayer(int layer, float dt);
     bool TryTransitions(int layer, const std::vector<AnimatorTransition>& list, bool anyState);
@@ -262,7 +272,16 @@ private:
     PoseBuffer layerPose_;
     std::vector<Quaternion> finalRotation_;
     std::vector<Vector3> finalPosition_;
-    mutable std::vector<float> scratchWeights_; // blend tree weights, used by one call at a time
+    // the last weights of each blend tree played, with the parameter values they were worked
+    // out for (a deque: references stay valid while more trees are added)
+    struct TreeWeights {
+        const BlendTree* tree = nullptr;
+        int x = -1, y = -1; // parameter indices, -1 reads 0
+        uint32_t xBits = 0, yBits = 0;
+        bool computed = false;
+        std::vector<float> weights;
+    };
+    mutable std::deque<TreeWeights> treeWeights_;
     mutable std::vector<std::string> warned_;
 };
 

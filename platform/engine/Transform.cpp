@@ -17,8 +17,12 @@ void Transform::SetLocalEulerAngles(const Vector3& deg) {
 
 const Transform::WorldCache& Transform::Cached() const {
     if (cache_.valid) return cache_;
-    Matrix4x4 local = glm::translate(Matrix4x4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(Matrix4x4(1.f), localScale_);
+    // translate * rotate * scale, written out: the rotation's columns scaled, the position last
+    Matrix4x4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vector4(localPosition_, 1.f);
     if (const Transform* parent = Parent()) {
         const WorldCache& above = parent->Cached();
         cache_.matrix = above.matrix * local;

@@ -36,11 +36,16 @@ void MuscleCollisionBroadcaster::Hit(float unpinAmount, const Vector3& force, co
 
 void MuscleCollisionBroadcaster::Forward(ContactPhase phase, const Collision& collision) {
     PuppetBehaviour* behaviour = Behaviour();
-    if (!behaviour) return;
-    // touches between muscles of the same puppet are not news
-    if (collision.gameObject)
-        if (auto* other = collision.gameObject->GetComponent<MuscleCollisionBroadcaster>())
-            if (other->Controller() == Controller()) return;
+    if (!behaviour || !behaviour->onMuscleCollision.HasListeners()) return; // nobody to tell
+    // touches between muscles of the same puppet are not news. Its muscles' objects are the
+    // controller object's children, so only a child is searched for a broadcaster: the floor,
+    // walls and other fighters (most touches) cost no component search.
+    if (const GameObject* touched = collision.gameObject) {
+        const Transform* parent = touched->GetTransform() ? touched->GetTransform()->Parent() : nullptr;
+        if (parent && parent == Controller()->GetTransform())
+            if (auto* other = touched->GetComponent<MuscleCollisionBroadcaster>())
+                if (other->Controller() == Controller()) return;
+    }
     MuscleCollision event;
     event.muscleIndex = muscleIndex_;
     event.phase = phase;

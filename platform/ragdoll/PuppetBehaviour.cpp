@@ -12,7 +12,13 @@
 namespace platform {
 
 RagdollController* PuppetBehaviour::Ragdoll() const {
-    return GetComponent<RagdollController>();
+    // the controller found on this object is kept while it lives there (a copy finds its own)
+    RagdollController* ragdoll = ragdoll_.Get();
+    if (!ragdoll || ragdoll->GetGameObject() != GetGameObject()) {
+        ragdoll = GetComponent<RagdollController>();
+        ragdoll_ = ragdoll;
+    }
+    return ragdoll;
 }
 
 bool PuppetBehaviour::IsDead() const {

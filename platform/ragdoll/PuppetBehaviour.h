@@ -81,6 +81,7 @@ private:
     void SetAllWeights(RagdollController& ragdoll, float pin, float muscle);
 
     PuppetSettings settings_;
+    mutable Handle<RagdollController> ragdoll_; // found on this object, kept while it lives
     PuppetState state_ = PuppetState::Puppet;
     bool canGetUp_ = true;
     bool dead_ = false;

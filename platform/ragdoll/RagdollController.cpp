@@ -445,36 +445,6 @@ Quaternion RagdollController::TargetRotation(int index) const {
     return rotation;
 }
 
-int RagdollController::CachedBone(const Transform* bone) {
-    for (size_t i = boneKeys_.size(); i-- > 0;)
-        if (boneKeys_[i] == bone) return static_cast<int>(i);
-    // the same products, in the same order, as Transform's own world pose
-    Matrix4x4 local = glm::translate(Matrix4x4(1.f), bone->LocalPosition()) *
-                      glm::mat4_cast(bone->LocalRotation()) * glm::scale(Matrix4x4(1.f), bone->LocalScale());
-    Matrix4x4 matrix = local;
-    Quaternion rotation = bone->LocalRotation();
-    if (const Transform* parent = bone->Parent()) {
-        int p = CachedBone(parent);
-        matrix = boneMatrices_[static_cast<size_t>(p)] * local;
-        rotation = glm::normalize(boneRotations_[static_cast<size_t>(p)] * bone->LocalRotation());
-    }
-    boneKeys_.push_back(bone);
-    boneMatrices_.push_back(matrix);
-    boneRotations_.push_back(rotation);
-    return static_cast<int>(boneKeys_.size() - 1);
-}
-
-void RagdollController::CachedAnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) {
-    const Transform* bone = muscle.target.Get();
-    if (!bone) {
-        AnimatedPose(muscle, position, rotation);
-        return;
-    }
-    size_t b = static_cast<size_t>(CachedBone(bone));
-    position = Vector3(boneMatrices_[b] * Vector4(muscle.targetOffset, 1.f));
-    rotation = glm::normalize(boneRotations_[b] * muscle.targetRotationOffset);
-}
-
 void RagdollController::BlendFromCurrentPose(float seconds) {
     blendFromPositions_.assign(muscles_.size(), Vector3(0));
     blendFromRotations_.assign(muscles_.size(), Quaternion(1, 0, 0, 0));
@@ -544,17 +514,15 @@ void RagdollController::PreStep(float dt) {
     lastTargets_.resize(muscles_.size(), Vector3(0));
     appliedTorque_.resize(muscles_.size(), -1.f); // a copy hands its drives over on its first step
 
-    // targets of this step: every bone's world pose is worked out once, parents before children
+    // targets of this step: the bones' world poses come from the skeleton's own cache (worked
+    // out once after the animation moved them, parents before children)
     std::vector<Vector3>& positions = stepPositions_;
     std::vector<Quaternion>& rotations = stepRotations_;
     positions.resize(muscles_.size());
     rotations.resize(muscles_.size());
-    boneKeys_.clear();
-    boneMatrices_.clear();
-    boneRotations_.clear();
     badTarget_.resize(muscles_.size(), false);
     for (int i = 0; i < MuscleCount(); ++i) {
-        CachedAnimatedPose(muscles_[i], positions[i], rotations[i]);
+        AnimatedPose(muscles_[i], positions[i], rotations[i]);
         ApplyBlend(i, positions[i], rotations[i]);
         bool finite = Finite(positions[i]) && Finite(rotations[i]);
         if (!finite && !badTarget_[i])

@@ -112,10 +112,6 @@ private:
     void PreStep(float dt);
     /// The animated pose of a muscle's body (no blend).
     void AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const;
-    /// The same from the bone poses cached for this step (each bone's chain is walked once).
-    void CachedAnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation);
-    /// World matrix and rotation of a skeleton transform, computed once per step.
-    int CachedBone(const Transform* bone);
     /// A target pose (animated or cached) blended from the pose caught by BlendFromCurrentPose.
     void ApplyBlend(int index, Vector3& position, Quaternion& rotation) const;
     /// Indices of a muscle and all its descendants, the muscle first.
@@ -140,12 +136,9 @@ private:
     // last step's target positions, for the target velocity
     std::vector<Vector3> lastTargets_;
     bool haveLastTargets_ = false;
-    // this step's targets and the skeleton poses they were read from (kept to spare allocations)
+    // this step's targets (kept to spare allocations)
     std::vector<Vector3> stepPositions_;
     std::vector<Quaternion> stepRotations_;
-    std::vector<const Transform*> boneKeys_;
-    std::vector<Matrix4x4> boneMatrices_;
-    std::vector<Quaternion> boneRotations_;
     // drive strength last handed to each joint (a change rebuilds nothing, but is not free)
     std::vector<float> appliedTorque_;
     int recoveries_ = 0;

@@ -33,6 +33,9 @@ public:
         for (const auto& entry : listeners_) n += entry.first != REMOVED ? 1 : 0;
         return n;
     }
+    /// Whether anyone may be listening (false: Invoke would call nobody, so callers can skip
+    /// building its arguments).
+    bool HasListeners() const { return !listeners_.empty() || !added_.empty(); }
     /// Calls every subscriber in the order they subscribed (subscribers may subscribe and
     /// unsubscribe, themselves included, while they are called).
     void Invoke(Args... args) const {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace platform;
 
@@ -56,6 +58,46 @@ TEST(AnimationClipTest, PositionsLerpAndMissingTracksReportFalse) {
     EXPECT_FALSE(clip.SampleRotation(clip.FindTrack("Hips"), 0.5f, q)); // no rotation keys
     EXPECT_EQ(clip.FindTrack("Head"), -1);
     EXPECT_FALSE(clip.SampleRotation(-1, 0, q));
+}
+
+// Sampling from a remembered key (as the animator does every frame) gives the very bits a
+// fresh search gives: forward in small steps, across the wrap, backward, by jumps, outside the
+// clip, and from a hint that is nonsense to begin with.
+TEST(AnimationClipTest, SamplingFromARememberedKeyMatchesASearchBitForBit) {
+    for (bool loop : {true, false}) {
+        AnimationClip clip("Uneven");
+        // keys at uneven times, none at 0 or at the end, so every branch of the search is used
+        const float keyTimes[] = {0.1f, 0.15f, 0.4f, 0.7f, 0.95f};
+        for (int k = 0; k < 5; ++k) {
+            clip.AddRotationKey("Chest", keyTimes[k], Vector3(10.f * k, 25.f * k - 40, 5.f * k * k));
+            clip.AddPositionKey("Chest", keyTimes[k], Vector3(0.01f * k, 0.2f - 0.03f * k * k, 0.f));
+        }
+        clip.SetLength(1.2f);
+        clip.SetLoop(loop);
+        const int track = clip.FindTrack("Chest");
+        std::vector<float> times;
+        for (float t = 0; t < 3.f; t += 0.013f) times.push_back(t); // forward, wrapping twice
+        for (float t : {2.9f, 1.f, 0.12f, 0.1f, 0.0999f, 0.95f, 1.19f, 1.2f, -0.3f, 7.77f, 0.4f, 0.4f})
+            times.push_back(t); // backward, jumps, exactly on keys, outside the clip
+        int rotationHint = -7, positionHint = 1000;
+        for (float t : times) {
+            Quaternion searched, remembered;
+            Vector3 searchedAt, rememberedAt;
+            ASSERT_TRUE(clip.SampleRotation(track, t, searched));
+            ASSERT_TRUE(clip.SampleRotationAt(track, clip.WrapTime(t), remembered, rotationHint));
+            ASSERT_TRUE(clip.SamplePosition(track, t, searchedAt));
+            ASSERT_TRUE(clip.SamplePositionAt(track, clip.WrapTime(t), rememberedAt, positionHint));
+            EXPECT_EQ(std::memcmp(&searched, &remembered, sizeof searched), 0) << "loop " << loop << " t=" << t;
+            EXPECT_EQ(std::memcmp(&searchedAt, &rememberedAt, sizeof searchedAt), 0) << "loop " << loop << " t=" << t;
+        }
+    }
+    // a track without keys of that kind, or no track, still reports false
+    AnimationClip clip("Bob");
+    clip.AddPositionKey("Hips", 0, {0, 0, 0});
+    Quaternion q;
+    int hint = 0;
+    EXPECT_FALSE(clip.SampleRotationAt(clip.FindTrack("Hips"), 0.f, q, hint));
+    EXPECT_FALSE(clip.SampleRotationAt(-1, 0.f, q, hint));
 }
 
 TEST(AnimationClipTest, KeysAtTheSameTimeReplaceAndEventsStaySorted) {

@@ -252,6 +252,24 @@ TEST_F(Puppet, ALightPunchSnapsTheHeadButAFullOneKnocksItDownAndItGetsUp) {
     }
 }
 
+// Limp, a puppet's limbs touch each other and another puppet standing against it: the touches
+// of another puppet's muscles are news, its own muscles' touches never are.
+TEST_F(Puppet, MuscleCollisionsReportOtherPuppetsButNeverTheirOwnBody) {
+    Fighter other = AddFighter({0.6f, 0, 0}, "Other"); // arm against arm
+    int own = 0, fromOther = 0;
+    fighter.puppet->onMuscleCollision.AddListener([&](const MuscleCollision& c) {
+        const GameObject* touched = c.collision->gameObject;
+        auto* broadcaster = touched ? touched->GetComponent<MuscleCollisionBroadcaster>() : nullptr;
+        if (broadcaster && broadcaster->Controller() == fighter.ragdoll) ++own;
+        if (broadcaster && broadcaster->Controller() == other.ragdoll) ++fromOther;
+    });
+    fighter.puppet->Unpin(); // limbs collide with each other from now on
+    other.puppet->Unpin();
+    Steps(100);
+    EXPECT_EQ(own, 0) << "the puppet's own muscles are not reported";
+    EXPECT_GT(fromOther, 0) << "the other puppet's muscles are";
+}
+
 TEST_F(Puppet, HitsOnMissingMusclesAreLoggedAndIgnored) {
     LogCapture log;
     fighter.puppet->Hit(99, 1.f, {1, 0, 0}, {0, 0, 0});

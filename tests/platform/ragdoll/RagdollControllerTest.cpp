@@ -317,4 +317,7 @@ TEST_F(Ragdoll, ACopiedFighterStandsOnItsOwnSkeleton) {
     }
     EXPECT_NEAR(copiedHips.rigidbody->Position().x, 3.f, 0.05f);
     EXPECT_TRUE(copy->GetComponent<PuppetBehaviour>()->IsStanding());
+    // each puppet drives the controller on its own object, not the one it was copied from
+    EXPECT_EQ(copy->GetComponent<PuppetBehaviour>()->Ragdoll(), copy);
+    EXPECT_EQ(f.ragdoll->GetComponent<PuppetBehaviour>()->Ragdoll(), f.ragdoll);
 }

@@ -58,4 +58,28 @@ TEST(RagdollEventTest, NestedCallsSeeOneList) {
     EXPECT_EQ(event.ListenerCount(), 1);
 }
 
+// HasListeners lets a caller skip building an event nobody hears; it tells the truth through
+// subscribing and unsubscribing, also from inside a call.
+TEST(RagdollEventTest, HasListenersFollowsSubscriptions) {
+    RagdollEvent<int> event;
+    EXPECT_FALSE(event.HasListeners());
+    int first = event.AddListener([](int) {});
+    EXPECT_TRUE(event.HasListeners());
+    event.RemoveListener(first);
+    EXPECT_FALSE(event.HasListeners());
+
+    // a listener that subscribes another and leaves: someone is still there afterwards
+    int calls = 0;
+    int self = 0;
+    self = event.AddListener([&](int) {
+        event.AddListener([&](int) { ++calls; });
+        event.RemoveListener(self);
+    });
+    event.Invoke(1);
+    EXPECT_TRUE(event.HasListeners());
+    EXPECT_EQ(event.ListenerCount(), 1);
+    event.Invoke(2);
+    EXPECT_EQ(calls, 1);
+}
+
 } // namespace
