@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace platform;
 
@@ -70,6 +71,9 @@ std::string OutfitOf(const CharacterBase& fighter) {
 } // namespace
 
 std::vector<std::string> MatchSimulator::ArenaIds() {
+    // the catalogue lives in a world: asked before any match, it is read in a scratch one
+    std::optional<World> scratch;
+    if (!World::Current()) scratch.emplace(std::make_shared<ManualClock>());
     ArenaItem* arenas = ArenaItem::Instance();
     const ItemDefine* define = arenas ? arenas->Define() : nullptr;
     return define ? define->list : std::vector<std::string>{};

@@ -12,6 +12,7 @@
 #include "match/FallGuard.h"
 #include "match/Level.h"
 #include "match/PlayerSpawner.h"
+#include "platform/physics/CylinderCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 
@@ -32,10 +33,8 @@ constexpr float RIM_THICKNESS = 0.4f;
 // The rim's colliders stand this high above the floor: above a fighter's head (1.6 m) and out
 // of reach of a walking body's step-up, whatever the visible rim's height.
 constexpr float WALL_HEIGHT = 2.6f;
-// Segments of a round rim and sides of a round floor's collider.
+// Segments of a round rim.
 constexpr int ROUND_SEGMENTS = 32;
-// Sides of a cylinder obstacle's collider.
-constexpr int CYLINDER_SIDES = 16;
 constexpr Color FALLBACK_COLOR = Color::Hex(0xb0b0b0);
 
 Color ParseColor(const std::string& text, const std::string& arenaId) {
@@ -78,15 +77,22 @@ MeshRenderer* AddMesh(GameObject& part, const PrimitiveMesh& mesh, const Color& 
 void AddFloor(GameObject& root, const ArenaLook& look, const Color& color) {
     const float size = look.sizeUnits, radius = look.sizeUnits * 0.5f;
     const Vector3 centre{0.f, -FLOOR_THICKNESS * 0.5f, 0.f};
-    if (look.floorShape == "round" || look.floorShape == "hexagonal") {
-        const bool hex = look.floorShape == "hexagonal";
-        const int sides = hex ? 6 : ROUND_SEGMENTS;
+    if (look.floorShape == "round") {
+        // a true cylinder: its contacts cost the same as a box's, where a many-sided hull's grow
+        // with its corners
+        GameObject* floor = AddPart(root, "Floor", GROUND_LAYER, centre, 0.f);
+        AddMesh(*floor, PrimitiveMesh::Cylinder(FLOOR_THICKNESS, radius), color)->SetCastShadows(false);
+        auto* collider = floor->AddComponent<CylinderCollider>();
+        collider->SetRadius(radius);
+        collider->SetHeight(FLOOR_THICKNESS);
+        return;
+    }
+    if (look.floorShape == "hexagonal") {
         // the engine's faceted cylinder has a corner on +z; a quarter turn puts it on +x
-        GameObject* floor = AddPart(root, "Floor", GROUND_LAYER, centre, hex ? 90.f : 0.f);
-        MeshRenderer* mesh = AddMesh(*floor, PrimitiveMesh::Cylinder(FLOOR_THICKNESS, radius, hex ? 6 : 0), color);
-        mesh->SetCastShadows(false);
+        GameObject* floor = AddPart(root, "Floor", GROUND_LAYER, centre, 90.f);
+        AddMesh(*floor, PrimitiveMesh::Cylinder(FLOOR_THICKNESS, radius, 6), color)->SetCastShadows(false);
         floor->AddComponent<MeshCollider>()->SetPoints(
-            PrismPoints(sides, radius, -FLOOR_THICKNESS * 0.5f, FLOOR_THICKNESS * 0.5f));
+            PrismPoints(6, radius, -FLOOR_THICKNESS * 0.5f, FLOOR_THICKNESS * 0.5f));
         return;
     }
     GameObject* floor = AddPart(root, "Floor", GROUND_LAYER, centre, 0.f);
@@ -155,7 +161,9 @@ void AddObstacle(GameObject& root, Level& level, int index, const ArenaObstacle&
     if (shape == "cylinder") {
         GameObject* part = AddPart(root, name, OBSTACLE_LAYER, {o.x, height * 0.5f, o.z}, o.rotationDegrees);
         AddMesh(*part, PrimitiveMesh::Cylinder(height, width * 0.5f), color);
-        part->AddComponent<MeshCollider>()->SetPoints(PrismPoints(CYLINDER_SIDES, width * 0.5f, -height * 0.5f, height * 0.5f));
+        auto* collider = part->AddComponent<CylinderCollider>();
+        collider->SetRadius(width * 0.5f);
+        collider->SetHeight(height);
     } else if (shape == "sphere") {
         // a ball of the obstacle's width whose top is at its height (sunk into the floor when lower)
         GameObject* part = AddPart(root, name, OBSTACLE_LAYER, {o.x, height - width * 0.5f, o.z}, o.rotationDegrees);

@@ -197,6 +197,8 @@ std::unique_ptr<GameObject> BuildFighter(const std::string& outfitId) {
     body->SetRotationRate(540.f);
     // Sweeps skip ragdolls (the fighter's own limbs), weapons lying about and sensors.
     body->SetCollisionMask(WALKING_BODY_MASK);
+    // on the flat top of a floor or a block the ground is known without a sweep each step
+    body->SetGroundFromFlatTops(true);
 
     GameObject* skeleton = bodyObject->AddChild("Skeleton");
     skeleton->SetLayer(CHARACTER_LAYER);

@@ -24,4 +24,5 @@ class GameDebug : public platform::GuiBehaviour {
 
     void Update() override;
     void OnGUI() override;
+    bool DrawsGui() const override { return debug; }
 };

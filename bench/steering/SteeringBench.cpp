@@ -26,7 +26,7 @@ struct ArenaScene {
     World world{clock};
     std::vector<SteeringSensor*> agents;
 
-    explicit ArenaScene(int directions, bool obstacles = true) {
+    explicit ArenaScene(int directions, bool obstacles = true, bool gather = false) {
         Log::SetConsoleEnabled(false);
         steering_scenes::AddFloor();
         if (obstacles) steering_scenes::AddBox("Wall", {0, 1, 0}, {4, 2, 0.4f});
@@ -36,6 +36,7 @@ struct ArenaScene {
         }
         SteeringSensor::Settings settings;
         settings.directionCount = directions;
+        settings.gatherObstacles = gather;
         for (int i = 0; i < AGENTS; ++i) {
             float angle = 2.f * Mathf::PI * static_cast<float>(i) / AGENTS;
             Vector3 at(4.5f * std::sin(angle), 0, 4.5f * std::cos(angle));
@@ -58,9 +59,10 @@ void ReportPerQuery(benchmark::State& state) {
 }
 
 /// Every agent queries with casts redone (each nudged past the recast distance first), among
-/// the obstacles or on an open floor.
+/// the obstacles or on an open floor, casting every direction or only those that pass near the
+/// obstacles one overlap query gathered.
 void BM_QueryFreshCasts(benchmark::State& state) {
-    ArenaScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+    ArenaScene scene(static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     float nudge = 0.06f; // just over the default recast distance
     for (auto _ : state) {
         for (SteeringSensor* s : scene.agents) {
@@ -73,11 +75,13 @@ void BM_QueryFreshCasts(benchmark::State& state) {
     ReportPerQuery(state);
 }
 BENCHMARK(BM_QueryFreshCasts)
-    ->ArgNames({"directions", "obstacles"})
-    ->Args({8, 1})
-    ->Args({16, 1})
-    ->Args({32, 1})
-    ->Args({16, 0})
+    ->ArgNames({"directions", "obstacles", "gather"})
+    ->Args({8, 1, 0})
+    ->Args({16, 1, 0})
+    ->Args({32, 1, 0})
+    ->Args({16, 0, 0})
+    ->Args({16, 1, 1})
+    ->Args({16, 0, 1})
     ->Unit(benchmark::kMicrosecond);
 
 /// Every agent queries again within the same physics step: the casts are reused.

@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -20,6 +21,51 @@ namespace {
 /// Length of the part of v that lies in the horizontal plane.
 float HorizontalLength(const Vector3& v) {
     return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+// The flat top of static ground stands in for the ground probe only while the body is this far
+// inside its edges and at most this high above it (it hovers one skin above it while walking).
+constexpr float GROUND_TOP_INSET = 0.05f;
+constexpr float GROUND_TOP_GAP = 0.03f;
+// A face counts as flat when its corners lie this close to one height, and a normal as straight
+// up when its up part is at least this.
+constexpr float FLAT_TOLERANCE = 1e-4f;
+constexpr float FLAT_NORMAL = 0.999999f;
+
+/// Twice the signed area of the turn a, b, c on the ground plane (positive counter-clockwise in x, z).
+float Turn(const Vector3& a, const Vector3& b, const Vector3& c) {
+    return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+}
+
+/// The convex outline of points on the ground plane, counter-clockwise in x, z (monotone chain).
+std::vector<Vector3> Outline(std::vector<Vector3> points) {
+    std::sort(points.begin(), points.end(),
+              [](const Vector3& a, const Vector3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    if (points.size() < 3) return {};
+    std::vector<Vector3> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && Turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && Turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    if (hull.size() < 3) return {};
+    return hull;
+}
+
+/// Whether a point lies inside a counter-clockwise outline by at least `inset` from every edge.
+bool InsideOutline(const std::vector<Vector3>& outline, const Vector3& p, float inset) {
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vector3& a = outline[i];
+        const Vector3& b = outline[(i + 1) % outline.size()];
+        float edge = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
+        if (Turn(a, b, p) < inset * edge) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -32,7 +78,7 @@ CharacterMovement::CharacterMovement(const CharacterMovement& other)
       acceleration_(other.acceleration_), deceleration_(other.deceleration_), airControl_(other.airControl_),
       gravityScale_(other.gravityScale_), mass_(other.mass_), rotationMode_(other.rotationMode_),
       rotationRate_(other.rotationRate_), cameraRelative_(other.cameraRelative_),
-      referenceYaw_(other.referenceYaw_) {}
+      referenceYaw_(other.referenceYaw_), groundFromTops_(other.groundFromTops_) {}
 
 CharacterMovement::~CharacterMovement() = default;
 
@@ -302,40 +348,134 @@ bool CharacterMovement::IsWalkable(const Vector3& normal) const {
     return glm::dot(normal, Up()) >= std::cos(slopeLimit_ * Mathf::Deg2Rad) - 1e-4f;
 }
 
+CharacterMovement::StepQueries CharacterMovement::Queries() const {
+    if (step_.world) return step_;
+    StepQueries queries;
+    queries.world = World();
+    queries.filter.layerMask = collisionMask_;
+    queries.filter.ignoreBody = BodyToIgnore();
+    return queries;
+}
+
 CharacterMovement::Hit CharacterMovement::Cast(const Vector3& position, const Vector3& direction,
                                                float distance) const {
     Hit out;
-    PhysicsWorld* world = World();
-    if (!world || distance <= 0) return out;
+    StepQueries queries = Queries();
+    if (!queries.world || distance <= 0) return out;
     Vector3 up = Up();
     float height = CurrentHeight();
     Vector3 bottom = position + up * radius_;
     Vector3 top = position + up * (height - radius_);
-    QueryFilter filter;
-    filter.layerMask = collisionMask_;
-    filter.ignoreBody = BodyToIgnore();
-    auto hit = world->CapsuleCast(bottom, top, radius_, direction, distance, filter);
+    ++sweepCount_;
+    auto hit = queries.world->CapsuleCast(bottom, top, radius_, direction, distance, queries.filter);
     if (!hit) return out;
     out.hit = true;
     out.distance = hit->distance;
     out.normal = hit->normal;
     out.sweepNormal = hit->normal;
     out.point = hit->point;
+    out.collider = hit->collider;
+    out.onBody = hit->body.IsSet();
     return out;
 }
 
+bool CharacterMovement::GroundFromTop(const Vector3& position, float probe, Hit* ground) const {
+    const GroundTop& top = groundTop_;
+    PhysicsWorld* world = step_.world;
+    if (!top.valid || !world || top.world != world) return false;
+    float gap = position.y - top.surface;
+    if (!(gap >= 0.f) || gap > GROUND_TOP_GAP || gap > probe) return false;
+    if (!InsideOutline(top.corners, position, GROUND_TOP_INSET)) return false;
+    // still the same static collider, where it was, seen by the sweeps
+    if (!world->IsValid(top.collider)) return false;
+    PhysicsCollider collider = world->Collider(top.collider);
+    if (!collider.Enabled() || collider.IsTrigger() || !collider.IsStatic() ||
+        (collisionMask_ & (1u << collider.Layer())) == 0 || collider.Position() != top.colliderPosition ||
+        collider.Rotation() != top.colliderRotation || !collider.HasShape(top.shape))
+        return false;
+    ground->hit = true;
+    ground->distance = gap;
+    ground->normal = top.normal;
+    ground->sweepNormal = top.normal;
+    ground->point = Vector3(position.x, top.surface, position.z);
+    ground->collider = top.collider;
+    ground->onBody = false;
+    return true;
+}
+
+void CharacterMovement::LearnGroundTop(const Vector3& position, const Hit& ground) const {
+    GroundTop& top = groundTop_;
+    PhysicsWorld* world = step_.world;
+    if (!ground.hit || ground.onBody || !world || ground.sweepNormal.y < FLAT_NORMAL) {
+        top.valid = false;
+        return;
+    }
+    PhysicsCollider collider = world->Collider(ground.collider);
+    Vector3 at = collider.Position();
+    Quaternion turn = collider.Rotation();
+    ColliderShape shape = collider.Shape();
+    if (top.valid && top.world == world && top.collider == ground.collider && top.colliderPosition == at &&
+        top.colliderRotation == turn && top.shape == shape)
+        return; // known already
+    top.valid = false;
+    // the collider's corners in the world, and the face of the highest ones
+    std::vector<Vector3> corners;
+    if (shape.type == ShapeType::Box) {
+        for (int i = 0; i < 8; ++i)
+            corners.push_back(Vector3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f) * shape.halfExtents);
+    } else if (shape.type == ShapeType::ConvexHull) {
+        corners = shape.points;
+    } else if (shape.type == ShapeType::Cylinder) {
+        // the round ends as polygons with their corners on the rim: a little inside the circle
+        constexpr int RIM_CORNERS = 32;
+        for (int i = 0; i < RIM_CORNERS; ++i) {
+            float angle = 2.f * Mathf::PI * static_cast<float>(i) / RIM_CORNERS;
+            Vector3 rim(shape.radius * std::cos(angle), 0.f, shape.radius * std::sin(angle));
+            corners.push_back(rim + Vector3(0.f, 0.5f * shape.height, 0.f));
+            corners.push_back(rim - Vector3(0.f, 0.5f * shape.height, 0.f));
+        }
+    } else {
+        return; // spheres and capsules have no flat top
+    }
+    float highest = -std::numeric_limits<float>::max();
+    for (Vector3& corner : corners) {
+        corner = at + turn * corner;
+        highest = std::max(highest, corner.y);
+    }
+    std::vector<Vector3> face;
+    for (const Vector3& corner : corners)
+        if (corner.y >= highest - FLAT_TOLERANCE) face.push_back(corner);
+    std::vector<Vector3> outline = Outline(std::move(face));
+    // the probe must have met that face (not a side) from within it
+    float surface = position.y - ground.distance;
+    if (outline.empty() || std::abs(surface - highest) > GROUND_TOP_GAP ||
+        !InsideOutline(outline, position, GROUND_TOP_INSET))
+        return;
+    top.valid = true;
+    top.world = world;
+    top.collider = ground.collider;
+    top.colliderPosition = at;
+    top.colliderRotation = turn;
+    top.shape = std::move(shape);
+    top.surface = surface;
+    top.normal = ground.sweepNormal;
+    top.corners = std::move(outline);
+}
+
 CharacterMovement::Hit CharacterMovement::FindGround(const Vector3& position, float probe) const {
-    Hit ground = Cast(position, -Up(), probe);
+    // just above the flat top of static ground the probe would find that top: no sweep needed
+    Hit ground;
+    if (groundFromTops_ && GroundFromTop(position, probe, &ground)) return ground;
+    ground = Cast(position, -Up(), probe);
+    if (groundFromTops_) LearnGroundTop(position, ground);
     if (!ground.hit || IsWalkable(ground.normal)) return ground;
     // the capsule's round bottom meets a ledge's edge at a slant: a short ray just inside the
     // edge tells a ledge (flat top, walkable) from a steep slope (the slope again)
-    PhysicsWorld* world = World();
+    StepQueries queries = Queries();
     Vector3 inward = Vec::Normalized(Vec::ProjectOnPlane(-ground.normal, Up()));
     Vector3 origin = ground.point + inward * 0.02f + Up() * 0.05f;
-    QueryFilter filter;
-    filter.layerMask = collisionMask_;
-    filter.ignoreBody = BodyToIgnore();
-    auto ray = world->Raycast(origin, -Up(), 0.1f, filter);
+    ++sweepCount_;
+    auto ray = queries.world->Raycast(origin, -Up(), 0.1f, queries.filter);
     if (ray && IsWalkable(ray->normal)) ground.normal = ray->normal;
     return ground;
 }
@@ -437,16 +577,16 @@ void CharacterMovement::KeepContacts(const Vector3& position) {
 }
 
 Vector3 CharacterMovement::PushOut(const Vector3& position) {
-    PhysicsWorld* world = World();
+    StepQueries queries = Queries();
+    PhysicsWorld* world = queries.world;
     if (!world) return position;
-    QueryFilter filter;
-    filter.layerMask = collisionMask_;
-    filter.ignoreBody = BodyToIgnore();
+    const QueryFilter& filter = queries.filter;
     Vector3 up = Up();
     float height = CurrentHeight();
     Vector3 at = position;
     // each pass takes it out of the deepest overlap of everything it touches; corners need more
     for (int i = 0; i < 4; ++i) {
+        ++sweepCount_;
         Vector3 push = world->CapsulePushOut(at + up * radius_, at + up * (height - radius_), radius_, filter);
         float depth = Vec::Magnitude(push);
         if (depth < 1e-4f) break;
@@ -497,8 +637,14 @@ void CharacterMovement::Simulate(float dt) {
     if (!transform || dt <= 0) return;
     wasOnGround_ = IsOnGround();
     if (mode_ == MovementMode::None) return;
-    if (PhysicsSystem* system = PhysicsSystem::Current()) system->Flush();
+    PhysicsSystem* system = PhysicsSystem::Current();
+    if (system) system->Flush();
     groundPause_ = std::max(0.f, groundPause_ - dt);
+    // every sweep of this step uses the same world and filter
+    step_.world = system ? &system->GetWorld() : nullptr;
+    step_.filter = QueryFilter{};
+    step_.filter.layerMask = collisionMask_;
+    step_.filter.ignoreBody = BodyToIgnore();
 
     // a path of the agent steers the body; the end of a path stops it
     NavMeshAgent* agent = Agent();
@@ -556,6 +702,7 @@ void CharacterMovement::Simulate(float dt) {
         body->SetPosition(position);
         body->SetRotation(transform->Rotation());
     }
+    step_ = StepQueries{};
 }
 
 } // namespace platform

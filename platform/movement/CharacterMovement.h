@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -78,6 +79,15 @@ class CharacterMovement : public Component {
     float SlopeLimit() const { return slopeLimit_; }
     /// Sets the slope limit (clamped to 0..89).
     void SetSlopeLimit(float degrees) { slopeLimit_ = Mathf::Clamp(degrees, 0.f, 89.f); }
+    /// Whether the body, standing just above the flat top of static ground (a box's, a hull's
+    /// or an upright cylinder's), takes the ground from that top instead of probing for it every step (default
+    /// false). Walking is the same but for rounding, at one sweep a step fewer on flat floors.
+    bool GroundFromFlatTops() const { return groundFromTops_; }
+    /// Turns taking the ground from flat tops on or off.
+    void SetGroundFromFlatTops(bool enabled) {
+        groundFromTops_ = enabled;
+        groundTop_.valid = false;
+    }
     /// Layers the sweeps collide with (default every layer).
     uint32_t CollisionMask() const { return collisionMask_; }
     /// Sets the layers the sweeps collide with.
@@ -185,6 +195,8 @@ class CharacterMovement : public Component {
     Vector3 Position() const;
     /// Teleports the body (no sweep); it falls or walks from there on the next step.
     void SetPosition(const Vector3& position);
+    /// Sweeps and rays the body has run against the world since it was created.
+    int64_t SweepCount() const { return sweepCount_; }
     /// The body's up direction (world up).
     Vector3 Up() const { return Axis::up; }
     /// The direction the body faces (its transform's forward).
@@ -269,6 +281,26 @@ private:
         Vector3 normal{0};      // the surface's normal (a ledge's top for a slanted edge contact)
         Vector3 sweepNormal{0}; // the normal the sweep reported
         Vector3 point{0};
+        ColliderId collider;    // what the sweep hit
+        bool onBody = false;    // whether that collider belongs to a body (else it is static)
+    };
+    /// The flat top face of the static collider the body last found as its ground, in world
+    /// space: while the body stands within it, just above it, the ground probe would meet it.
+    struct GroundTop {
+        bool valid = false;
+        const PhysicsWorld* world = nullptr;
+        ColliderId collider;
+        Vector3 colliderPosition{0};
+        Quaternion colliderRotation{1, 0, 0, 0};
+        ColliderShape shape;          // the collider's geometry when the top was worked out
+        float surface = 0;            // height the probe found the surface at (margins included)
+        Vector3 normal{0};            // the normal the probe reported there
+        std::vector<Vector3> corners; // the face's corners, counter-clockwise seen from above
+    };
+    /// The world and query filter of the step being simulated, looked up once per step.
+    struct StepQueries {
+        PhysicsWorld* world = nullptr;
+        QueryFilter filter;
     };
     struct Contacts {
         Vector3 normals[MAX_SLIDE_ITERATIONS];
@@ -277,6 +309,8 @@ private:
     Hit Cast(const Vector3& position, const Vector3& direction, float distance) const;
     Hit FindGround(const Vector3& position, float probe) const;
     bool IsWalkable(const Vector3& normal) const;
+    bool GroundFromTop(const Vector3& position, float probe, Hit* ground) const;
+    void LearnGroundTop(const Vector3& position, const Hit& ground) const;
     Vector3 SnapToGround(const Vector3& position, const Hit& ground) const;
     Vector3 Slide(const Vector3& start, const Vector3& displacement, bool walking, Vector3* velocity,
                   Contacts* contacts) const;
@@ -291,6 +325,8 @@ private:
     float CurrentHeight() const { return crouching_ ? crouchedHeight_ : height_; }
     PhysicsWorld* World() const;
     BodyId BodyToIgnore() const;
+    /// The world and filter of the running step, or freshly looked up outside a step.
+    StepQueries Queries() const;
 
     float radius_ = 0.4f;
     float height_ = 1.8f;
@@ -330,6 +366,10 @@ private:
     float referenceYaw_ = 0;
     Handle<Rigidbody> body_;
     Handle<CapsuleCollider> capsule_;
+    StepQueries step_;          // set while Simulate runs
+    bool groundFromTops_ = false;
+    mutable GroundTop groundTop_;
+    mutable int64_t sweepCount_ = 0;
 };
 
 } // namespace platform

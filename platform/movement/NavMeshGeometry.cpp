@@ -17,6 +17,20 @@ namespace {
 
 /// Sides of the prism that stands in for round shapes: fine enough for an arena's pillars.
 constexpr int ROUND_SIDES = 12;
+/// Farthest a cylinder's prism side may lie inside its circle: a fifth of the mesh's 0.1 m cells.
+constexpr float CYLINDER_MAX_GAP = 0.02f;
+/// Fewest and most sides of a cylinder's prism (a pillar's and a large round floor's).
+constexpr int CYLINDER_MIN_SIDES = 12;
+constexpr int CYLINDER_MAX_SIDES = 64;
+
+/// Sides of the prism for a cylinder of this radius: a side's middle lies r·(1 − cos(π/n))
+/// inside the circle, kept under CYLINDER_MAX_GAP.
+int CylinderSides(float radius) {
+    if (!(radius > CYLINDER_MAX_GAP)) return CYLINDER_MIN_SIDES;
+    float halfAngle = std::acos(1.f - CYLINDER_MAX_GAP / radius);
+    int sides = static_cast<int>(std::ceil(Mathf::PI / halfAngle));
+    return std::clamp(sides, CYLINDER_MIN_SIDES, CYLINDER_MAX_SIDES);
+}
 
 } // namespace
 
@@ -86,6 +100,24 @@ void NavMeshGeometry::AddBox(const Vector3& center, const Quaternion& rotation, 
     AddQuad(corner(-1, -1, -1), corner(1, -1, -1), corner(1, 1, -1), corner(-1, 1, -1), -z);
 }
 
+void NavMeshGeometry::AddCylinder(const Vector3& center, const Quaternion& rotation, float radius,
+                                  float halfHeight) {
+    // a prism in the cylinder's own frame, turned with it, corners on the circle
+    const int sides = CylinderSides(radius);
+    const Vector3 up = rotation * Vector3(0, halfHeight, 0);
+    const Vector3 top = center + up, bottom = center - up;
+    auto corner = [&](int i) {
+        float angle = 2 * Mathf::PI * static_cast<float>(i % sides) / static_cast<float>(sides);
+        return rotation * Vector3(std::cos(angle) * radius, 0, std::sin(angle) * radius);
+    };
+    for (int i = 0; i < sides; ++i) {
+        Vector3 r0 = corner(i), r1 = corner(i + 1);
+        AddQuad(bottom + r0, bottom + r1, top + r1, top + r0, r0 + r1);
+        AddFacing(top, top + r0, top + r1, up);
+        AddFacing(bottom, bottom + r0, bottom + r1, -up);
+    }
+}
+
 void NavMeshGeometry::AddShape(const ColliderShape& shape, const Vector3& position,
                                const Quaternion& rotation) {
     switch (shape.type) {
@@ -102,6 +134,9 @@ void NavMeshGeometry::AddShape(const ColliderShape& shape, const Vector3& positi
         AddBox(position + rotation * ((lo + hi) * 0.5f), rotation, (hi - lo) * 0.5f);
         return;
     }
+    case ShapeType::Cylinder:
+        AddCylinder(position, rotation, shape.radius, shape.height * 0.5f);
+        return;
     case ShapeType::Sphere:
     case ShapeType::Capsule: {
         // an upright prism around the shape's world bounds

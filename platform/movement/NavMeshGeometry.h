@@ -1,9 +1,10 @@
 #pragma once
 // NavMeshGeometry: the triangles a navigation mesh is built from, in world space. The level
 // builder adds triangles or boxes itself, or collects the static colliders of chosen layers.
-// Shapes are approximated: boxes exactly, spheres and capsules as 12-sided upright prisms (an
-// upright capsule's footprint is exact; a tilted one gets the prism of its bounds), convex hulls
-// as the box of their points.
+// Shapes are approximated: boxes exactly, cylinders as prisms with enough sides that no side
+// strays more than 2 cm from the circle (walkable top, blocking sides), spheres and capsules as
+// 12-sided upright prisms (an upright capsule's footprint is exact; a tilted one gets the prism
+// of its bounds), convex hulls as the box of their points.
 
 #include "platform/engine/Math.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -50,6 +51,7 @@ private:
     void AddFacing(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& outward);
     void AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
                  const Vector3& outward);
+    void AddCylinder(const Vector3& center, const Quaternion& rotation, float radius, float halfHeight);
 
     std::vector<float> vertices_;
     std::vector<int> triangles_;

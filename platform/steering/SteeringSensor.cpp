@@ -7,10 +7,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -24,10 +26,76 @@ constexpr float TINY = 1e-5f;           // shorter vectors count as zero
 constexpr float SEPARATION_ROOM = 0.1f; // gap kept between two agents' radii (metres)
 constexpr float TIE = 1e-6f;            // scores closer than this are equal
 constexpr float PULSE_SLACK = 1e-4f;    // summed float steps land a hair short of the pulse
+// room added round the gathered obstacles' bounds, well over the physics' sweep tolerance and
+// hull margin, so a direction judged clear of them could not have hit them
+constexpr float GATHER_SLACK = 0.05f;
 
 /// The part of a vector on the ground plane.
 Vector3 Flat(const Vector3& v) {
     return Vector3(v.x, 0.f, v.z);
+}
+
+/// Corners of a shape's world bounds at a pose (a capsule's or hull's exact box, a box's turned box).
+void ShapeBounds(const ColliderShape& shape, const Vector3& position, const Quaternion& rotation, Vector3& lo,
+                 Vector3& hi) {
+    glm::mat3 turn = glm::mat3_cast(rotation);
+    Vector3 extent(0.f);
+    Vector3 center = position;
+    switch (shape.type) {
+    case ShapeType::Box:
+        for (int axis = 0; axis < 3; ++axis) extent += glm::abs(turn[axis]) * shape.halfExtents[axis];
+        break;
+    case ShapeType::Sphere:
+        extent = Vector3(shape.radius);
+        break;
+    case ShapeType::Capsule: {
+        int axis = shape.direction == CapsuleDirection::X ? 0 : shape.direction == CapsuleDirection::Y ? 1 : 2;
+        float half = std::max(0.f, 0.5f * shape.height - shape.radius);
+        extent = glm::abs(turn[axis]) * half + Vector3(shape.radius);
+        break;
+    }
+    case ShapeType::Cylinder: {
+        // along the local Y axis; the round ends' box from how far the axis leans from each world axis
+        const Vector3 axis = turn[1];
+        const float half = 0.5f * shape.height;
+        extent = glm::abs(axis) * half +
+                 shape.radius * glm::sqrt(glm::max(Vector3(0.f), Vector3(1.f) - axis * axis));
+        break;
+    }
+    case ShapeType::ConvexHull: {
+        if (shape.points.empty()) break;
+        Vector3 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
+        for (const Vector3& p : shape.points) {
+            Vector3 w = turn * p;
+            min = glm::min(min, w);
+            max = glm::max(max, w);
+        }
+        lo = position + min;
+        hi = position + max;
+        return;
+    }
+    }
+    lo = center - extent;
+    hi = center + extent;
+}
+
+/// Whether the segment from `from` along a unit direction for `length` meets the box lo..hi.
+bool SegmentMeetsBox(const Vector3& from, const Vector3& direction, float length, const Vector3& lo,
+                     const Vector3& hi) {
+    float enter = 0.f, leave = length;
+    for (int axis = 0; axis < 3; ++axis) {
+        float d = direction[axis];
+        if (std::abs(d) < TINY) {
+            if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+            continue;
+        }
+        float a = (lo[axis] - from[axis]) / d, b = (hi[axis] - from[axis]) / d;
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    return true;
 }
 
 /// A value clamped into a range, with a warning naming the setting when it was outside.
@@ -150,15 +218,21 @@ void SteeringSensor::SenseObstacles(const Vector3& origin) {
     filter.layerMask = settings_.obstacleLayerMask;
     if (Rigidbody* own = GetGameObject()->GetComponentInParent<Rigidbody>()) filter.ignoreBody = own->Id();
 
-    const PhysicsWorld& world = system->GetWorld();
+    PhysicsWorld& world = system->GetWorld();
+    if (settings_.gatherObstacles) GatherObstacles(*system, origin, filter);
     for (int i = 0; i < n; ++i) {
         Vector3 dir = SlotDirection(i);
+        if (settings_.gatherObstacles && !MayHitObstacle(origin, dir)) {
+            ++castCount_; // answered: nothing near enough lies along it
+            continue;
+        }
         float travelled = 0.f;
         for (int skip = 0; skip <= MAX_OWN_SKIPS && travelled < settings_.senseLength; ++skip) {
             float radius = std::max(settings_.agentRadius, 0.001f);
             auto hit = world.SphereCast(origin + dir * travelled, radius, dir,
                                         settings_.senseLength - travelled, filter);
             ++castCount_;
+            ++sweepCount_;
             if (!hit) break;
             Collider* collider = system->ColliderOf(hit->collider);
             if (!collider || !IsOwnCollider(collider->GetTransform())) {
@@ -169,6 +243,34 @@ void SteeringSensor::SenseObstacles(const Vector3& origin) {
             travelled += hit->distance + std::max(settings_.agentRadius, 0.05f);
         }
     }
+}
+
+void SteeringSensor::GatherObstacles(PhysicsSystem& system, const Vector3& origin, const QueryFilter& filter) {
+    PhysicsWorld& world = system.GetWorld();
+    // everything a cast could touch overlaps the sphere its swept spheres stay within
+    nearby_.clear();
+    float radius = std::max(settings_.agentRadius, 0.001f);
+    float reach = settings_.senseLength + radius + GATHER_SLACK;
+    for (ColliderId id : world.OverlapSphere(origin, reach, filter.layerMask, filter.includeTriggers)) {
+        PhysicsCollider collider = world.Collider(id);
+        // the casts never stop at the agent's own body, and pass through its other colliders
+        // (a direction with nothing else on it reads as clear): neither needs a sweep
+        if (filter.ignoreBody.IsSet() && collider.Body() == filter.ignoreBody) continue;
+        Collider* component = system.ColliderOf(id);
+        if (component && IsOwnCollider(component->GetTransform())) continue;
+        ObstacleBounds bounds;
+        ShapeBounds(collider.Shape(), collider.Position(), collider.Rotation(), bounds.lo, bounds.hi);
+        // grown by the swept sphere, so the casts' centre line stands for the whole sphere
+        bounds.lo -= Vector3(radius + GATHER_SLACK);
+        bounds.hi += Vector3(radius + GATHER_SLACK);
+        nearby_.push_back(bounds);
+    }
+}
+
+bool SteeringSensor::MayHitObstacle(const Vector3& origin, const Vector3& direction) const {
+    for (const ObstacleBounds& b : nearby_)
+        if (SegmentMeetsBox(origin, direction, settings_.senseLength, b.lo, b.hi)) return true;
+    return false;
 }
 
 void SteeringSensor::AddSeparation(const Vector3& origin, std::vector<float>& danger) const {

@@ -22,6 +22,7 @@
 
 namespace platform {
 
+class PhysicsSystem;
 class Transform;
 
 class SteeringSensor : public Component {
@@ -76,6 +77,11 @@ class SteeringSensor : public Component {
         float senseIntervalSeconds = 0.f;
         /// How far the agent may move before the casts are redone ahead of the pulse (metres).
         float recastDistance = 0.05f;
+        /// Gather the obstacles near the agent with one overlap query before a round of casts
+        /// and cast only the directions whose swept sphere passes near one of them: the others
+        /// cannot hit anything, so the result is the same as casting every direction. Pays in
+        /// open scenes; among close crowds the query costs more than the casts it spares.
+        bool gatherObstacles = false;
     };
 
     SteeringSensor() = default;
@@ -122,8 +128,11 @@ class SteeringSensor : public Component {
     const std::vector<float>& Danger() const { return danger_; }
     /// The world direction of a slot (unit, on the XZ plane).
     Vector3 SlotDirection(int slot) const;
-    /// Number of obstacle casts run since the sensor was created (cached evaluations run none).
+    /// Number of obstacle casts answered since the sensor was created (cached evaluations run
+    /// none): by a sphere sweep, or, for a direction that passes no gathered obstacle, without one.
     int64_t CastCount() const { return castCount_; }
+    /// Number of sphere sweeps run for those casts since the sensor was created.
+    int64_t SweepCount() const { return sweepCount_; }
 
     /// Steers toward the destination once a frame while one is set (Steering() reads it).
     void Update() override;
@@ -131,6 +140,8 @@ class SteeringSensor : public Component {
 private:
     Vector3 Evaluate();
     void SenseObstacles(const Vector3& origin);
+    void GatherObstacles(PhysicsSystem& system, const Vector3& origin, const QueryFilter& filter);
+    bool MayHitObstacle(const Vector3& origin, const Vector3& direction) const;
     void AddSeparation(const Vector3& origin, std::vector<float>& danger) const;
     bool IsOwnCollider(const Transform* transform) const;
     Vector3 Smooth(const Vector3& raw);
@@ -150,6 +161,12 @@ private:
     Vector3 castOrigin_{0};
     bool castValid_ = false;
     int64_t castCount_ = 0;
+    int64_t sweepCount_ = 0;
+    // world bounds of the obstacles near the last round's origin, grown by the agent's radius
+    struct ObstacleBounds {
+        Vector3 lo, hi;
+    };
+    std::vector<ObstacleBounds> nearby_;
 
     // per-slot maps of the last evaluation
     std::vector<float> interest_;

@@ -55,6 +55,12 @@ TEST(SimCommandTest, RefusesBadArguments) {
     }
 }
 
+TEST(SimCommandTest, PlaysTheArenaItIsGiven) {
+    Outcome outcome = Sim({"--arena", "arena-iceberg", "--fighters", "2", "--max-seconds", "2", "--json"});
+    ASSERT_EQ(outcome.code, SimCommand::OK) << outcome.err;
+    EXPECT_NE(outcome.out.find("\"arena\": \"arena-iceberg\""), std::string::npos) << outcome.out;
+}
+
 TEST(SimCommandTest, OneSeedGivesTheSameJsonTwice) {
     std::vector<std::string> args{"--matches", "2", "--seed", "7", "--fighters", "3", "--max-seconds", "30", "--json"};
     Outcome first = Sim(args);

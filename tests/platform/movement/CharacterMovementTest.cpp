@@ -221,7 +221,12 @@ TEST_F(CharacterMovementTest, UpwardLaunchLeavesTheGroundOnlyWithTheConstraintPa
         else
             EXPECT_LT(highest, 0.02f);
         EXPECT_TRUE(body->IsOnGround());     // back down by the end
-        EXPECT_GT(body->Position().x, 0.1f); // the horizontal part pushes it either way
+        // the horizontal part pushes it either way: far through the air, or the 0.04 + 0.03 +
+        // 0.02 + 0.01 m it slides while braking at 25 m/s² on the ground
+        if (paused)
+            EXPECT_GT(body->Position().x, 0.1f);
+        else
+            EXPECT_NEAR(body->Position().x, 0.1f, 1e-3f);
     }
 }
 
@@ -444,6 +449,7 @@ TEST_F(CharacterMovementTest, CopiesFromATemplateKeepTheSettingsAndGetTheirOwnBo
     settings->SetMaxWalkSpeed(2.5f);
     settings->SetRadius(0.3f);
     settings->SetRotationMode(RotationMode::None);
+    settings->SetGroundFromFlatTops(true);
     GameObject* a = Instantiate(fighter.get(), Vector3(0, 0.005f, 0), Quat::Identity());
     GameObject* b = Instantiate(fighter.get(), Vector3(0, 0.005f, 3), Quat::Identity());
     auto* bodyA = a->GetComponent<CharacterMovement>();
@@ -459,6 +465,7 @@ TEST_F(CharacterMovementTest, CopiesFromATemplateKeepTheSettingsAndGetTheirOwnBo
     EXPECT_NEAR(bodyA->Speed(), 0.f, 1e-3f); // pressed against the other copy
     EXPECT_NEAR(bodyA->Position().z, 3.f - 0.6f, 0.05f);
     EXPECT_EQ(bodyA->MaxWalkSpeed(), 2.5f);
+    EXPECT_TRUE(bodyB->GroundFromFlatTops());
     EXPECT_EQ(bodyB->GetRotationMode(), RotationMode::None);
 }
 
@@ -577,3 +584,82 @@ TEST_F(CharacterMovementTest, ABodyThatStartsInsideTheLevelIsPushedOutOfIt) {
         EXPECT_LT(body->Position().x, feet.x - 0.2f);
     }
 }
+
+enum class FloorShape { Box, Prism, Cylinder }; // a prism: a sixteen-sided hull
+
+struct FlatGroundCase {
+    const char* name;
+    float yawDegrees; // turn of the floor about up
+    FloorShape shape;
+};
+
+class FlatGroundTest : public MovementTest, public ::testing::WithParamInterface<FlatGroundCase> {};
+
+TEST_P(FlatGroundTest, WalkingOnAFlatStaticTopNeedsNoGroundProbeAndStillFollowsTheFloor) {
+    const FlatGroundCase& c = GetParam();
+    GameObject* floor = GameObject::Create("Floor");
+    floor->GetTransform()->SetPosition({0, -0.5f, 0});
+    floor->GetTransform()->SetEulerAngles({0, c.yawDegrees, 0});
+    if (c.shape == FloorShape::Cylinder) {
+        auto* round = floor->AddComponent<CylinderCollider>();
+        round->SetRadius(8.f);
+        round->SetHeight(1.f);
+    } else if (c.shape == FloorShape::Prism) {
+        std::vector<Vector3> points;
+        for (int i = 0; i < 16; ++i) {
+            float a = 2.f * Mathf::PI * static_cast<float>(i) / 16.f;
+            for (float y : {-0.5f, 0.5f}) points.push_back({8.f * std::cos(a), y, 8.f * std::sin(a)});
+        }
+        floor->AddComponent<MeshCollider>()->SetPoints(points);
+    } else {
+        floor->AddComponent<BoxCollider>()->SetSize({12, 1, 12});
+    }
+    CharacterMovement* body = Body({-3, 0, 0.5f});
+    body->SetGroundFromFlatTops(true);
+    Settle(body);
+    ASSERT_TRUE(body->IsOnGround());
+    const float standing = body->Position().y; // where the probes put it (a hull's margin above a box)
+    EXPECT_NEAR(standing, CharacterMovement::SKIN, 0.015f);
+
+    // 1.5 s across the floor: one sweep a step (the move), none for the ground under it
+    body->SetMovementDirection({1, 0, 0.2f});
+    int64_t sweeps = body->SweepCount();
+    for (int i = 0; i < 75; ++i) {
+        Steps(1);
+        ASSERT_TRUE(body->IsOnGround()) << "step " << i;
+        EXPECT_NEAR(body->Position().y, standing, 1e-4f) << "step " << i;
+    }
+    EXPECT_GT(body->Position().x, 0.f);
+    EXPECT_LE(body->SweepCount() - sweeps, 75 + 3);
+
+    // the floor moved down: the body finds it again instead of hovering where it was
+    floor->GetTransform()->SetPosition({0, -0.7f, 0});
+    Steps(3);
+    EXPECT_TRUE(body->IsOnGround());
+    EXPECT_NEAR(body->Position().y, standing - 0.2f, 1e-3f);
+
+    // so it does when the floor is made thinner where it lies (its top drops another 0.2 m)
+    if (auto* box = floor->GetComponent<BoxCollider>()) {
+        box->SetSize({12, 0.6f, 12});
+        Steps(3);
+        EXPECT_TRUE(body->IsOnGround());
+        EXPECT_NEAR(body->Position().y, standing - 0.4f, 1e-3f);
+    }
+
+    // and past the edge it falls
+    body->SetMovementDirection({1, 0, 0});
+    bool fell = false;
+    for (int i = 0; i < 200 && !fell; ++i) {
+        Steps(1);
+        fell = body->IsFalling();
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_GT(body->Position().x, 5.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, FlatGroundTest,
+                         ::testing::Values(FlatGroundCase{"Box", 0.f, FloorShape::Box},
+                                           FlatGroundCase{"TurnedBox", 30.f, FloorShape::Box},
+                                           FlatGroundCase{"Prism", 10.f, FloorShape::Prism},
+                                           FlatGroundCase{"Cylinder", 10.f, FloorShape::Cylinder}),
+                         [](const ::testing::TestParamInfo<FlatGroundCase>& info) { return info.param.name; });

@@ -1,6 +1,7 @@
 #include "tests/platform/steering/SteeringScenes.h"
 #include "tests/support/WorldTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -386,6 +387,105 @@ std::vector<Vector3> CrossingRun() {
         }
     }
     return path;
+}
+
+/// Obstacles of every shape, turned and not, for agents to walk among.
+void AddMixedObstacles() {
+    GameObject* turned = AddBox("TurnedBox", {-1.5f, 1, 1.5f}, {1.2f, 2, 0.3f});
+    turned->GetTransform()->SetRotation(Quat::AngleAxis(35.f, Axis::up));
+    GameObject* tilted = AddBox("TiltedBox", {1.5f, 0.2f, 1.f}, {1.f, 0.5f, 1.f});
+    tilted->GetTransform()->SetRotation(Quat::AngleAxis(25.f, Axis::right));
+    GameObject* ball = GameObject::Create("Ball");
+    ball->GetTransform()->SetPosition({-2.5f, 0.6f, -1.f});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.4f);
+    GameObject* lying = GameObject::Create("LyingCapsule");
+    lying->GetTransform()->SetPosition({2.5f, 0.4f, -1.5f});
+    lying->GetTransform()->SetRotation(Quat::AngleAxis(60.f, Axis::up));
+    auto* capsule = lying->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(2.f);
+    capsule->SetDirection(CapsuleDirection::X);
+    GameObject* rock = GameObject::Create("Rock");
+    rock->GetTransform()->SetPosition({0.5f, 0, -3.5f});
+    rock->GetTransform()->SetRotation(Quat::AngleAxis(20.f, Axis::up));
+    rock->AddComponent<MeshCollider>()->SetPoints(
+        {{-0.6f, 0, -0.4f}, {0.7f, 0, -0.5f}, {0.1f, 0, 0.6f}, {0, 1.2f, 0}, {0.3f, 0.8f, 0.2f}});
+}
+
+/// Agents crossing among obstacles of every shape for three seconds, with or without gathering
+/// the obstacles before casting: every agent's danger maps and output after every frame, and
+/// the sweeps run.
+struct GatherRun {
+    std::vector<float> danger;
+    std::vector<Vector3> steering;
+    int64_t casts = 0;
+    int64_t sweeps = 0;
+};
+GatherRun MixedCrossing(bool gather) {
+    auto clock = std::make_shared<ManualClock>();
+    World world(clock);
+    AddFloor();
+    AddMixedObstacles();
+    SteeringSensor::Settings settings;
+    settings.gatherObstacles = gather;
+    settings.senseLength = 3.f;
+    std::vector<SteeringSensor*> agents = {AddAgent("A", {0, 0, -2}, settings),
+                                           AddAgent("B", {-3, 0, 3}, settings),
+                                           AddAgent("C", {3, 0, 0.5f}, settings),
+                                           AddAgent("D", {4, 0, 4}, settings)};
+    const Vector3 goals[] = {{0, 0, 4}, {3, 0, -3}, {-4, 0, 0}, {-4, 0, -4}};
+    for (size_t i = 0; i < agents.size(); ++i) agents[i]->SetDestination(goals[i]);
+    // the agents carry colliders of their own, which the others steer round
+    for (SteeringSensor* s : agents) s->GetGameObject()->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    GatherRun run;
+    for (int frame = 0; frame < 180; ++frame) {
+        world.Step(DT);
+        for (SteeringSensor* s : agents) {
+            Walk(*s, WALK_SPEED, DT);
+            run.danger.insert(run.danger.end(), s->Danger().begin(), s->Danger().end());
+            run.steering.push_back(s->Steering());
+        }
+    }
+    for (SteeringSensor* s : agents) {
+        run.casts += s->CastCount();
+        run.sweeps += s->SweepCount();
+    }
+    return run;
+}
+
+TEST(SteeringGather, CastingOnlyTowardGatheredObstaclesSteersBitForBitTheSame) {
+    Log::SetConsoleEnabled(false);
+    GatherRun every = MixedCrossing(false);
+    GatherRun gathered = MixedCrossing(true);
+    Log::SetConsoleEnabled(true);
+    ASSERT_EQ(every.danger.size(), gathered.danger.size());
+    for (size_t i = 0; i < every.danger.size(); ++i) ASSERT_EQ(every.danger[i], gathered.danger[i]) << "entry " << i;
+    for (size_t i = 0; i < every.steering.size(); ++i) {
+        ASSERT_EQ(every.steering[i].x, gathered.steering[i].x) << "frame entry " << i;
+        ASSERT_EQ(every.steering[i].z, gathered.steering[i].z) << "frame entry " << i;
+    }
+    // the obstacles were met (some danger), the same directions were answered, with fewer sweeps
+    // (in this crowded scene a few obstacles are always within reach, so only some go)
+    EXPECT_GT(*std::max_element(every.danger.begin(), every.danger.end()), 0.5f);
+    EXPECT_EQ(every.casts, gathered.casts);
+    EXPECT_EQ(every.sweeps, every.casts);
+    EXPECT_LT(gathered.sweeps, every.sweeps * 4 / 5);
+}
+
+TEST_F(SteeringSensorTest, GatheringObstaclesOnOpenGroundRunsNoSweep) {
+    SteeringSensor::Settings settings;
+    settings.gatherObstacles = true;
+    SteeringSensor* sensor = AddAgent("Agent", {0, 0, 0}, settings);
+    EXPECT_LE(DegreesBetween(sensor->GetSteering({3, 0, 5}), Vector3(3, 0, 5)), 10.f);
+    EXPECT_EQ(sensor->CastCount(), sensor->GetSettings().directionCount);
+    EXPECT_EQ(sensor->SweepCount(), 0);
+    // a pillar ahead is swept for, in the few directions that pass near it
+    AddBox("Pillar", {0, 1, 2}, {0.6f, 2, 0.6f});
+    Step(1, 0.02f); // a new physics step, so the casts are redone
+    sensor->GetSteering({0, 0, 5});
+    EXPECT_GT(sensor->Danger()[0], 0.f);
+    EXPECT_GT(sensor->SweepCount(), 0);
+    EXPECT_LT(sensor->SweepCount(), sensor->GetSettings().directionCount / 2);
 }
 
 TEST(SteeringDeterminism, TheSameSceneWalksTheSamePathsBitForBit) {
