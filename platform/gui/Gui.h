@@ -21,6 +21,8 @@ class GuiBehaviour : public Component {
 public:
     /// Draws this frame's labels and buttons through Gui.
     virtual void OnGUI() = 0;
+    /// Whether OnGUI draws anything this frame; with no drawer, the GUI layer skips its frame.
+    virtual bool DrawsGui() const { return true; }
 };
 
 class Gui {

@@ -118,12 +118,14 @@ void GuiLayer::Render(Vector2 framebufferSize) {
     World* world = World::Current();
     if (!ready_ || !world) return;
     std::vector<GuiBehaviour*> drawers = FindObjectsOfType<GuiBehaviour>();
-    drawers.erase(std::remove_if(drawers.begin(), drawers.end(), [](GuiBehaviour* g) { return !g->IsActiveAndEnabled(); }),
+    drawers.erase(std::remove_if(drawers.begin(), drawers.end(), [](GuiBehaviour* g) { return !g->IsActiveAndEnabled() || !g->DrawsGui(); }),
                   drawers.end());
     if (drawers.empty()) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
     ImGui_ImplOpenGL3_NewFrame();
+    // the font texture is on the GPU after the first frame: the atlas's own copy can go
+    ImGui::GetIO().Fonts->ClearTexData();
     ImGui_ImplSDL2_NewFrame();
     ImGui::GetIO().DisplaySize = ImVec2(framebufferSize.x, framebufferSize.y);
     ImGui::GetIO().DisplayFramebufferScale = ImVec2(1, 1);

@@ -83,7 +83,7 @@ protected:
     /// Counts the draw calls of a list the way every renderer makes them.
     void CountDraws(const RenderCamera& camera, const RenderScene& scene, const DrawList& list);
 
-    int shadowMapSize_ = 2048;
+    int shadowMapSize_ = 1024;
 
 private:
     RenderStats stats_;

@@ -75,7 +75,35 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
+// The renderer a plain context gets, from a hidden scratch window; empty when there is none.
+std::string ProbeRenderer() {
+    SetContextAttributes(0);
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return {};
+    std::string renderer;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        if (const GLubyte* name = glGetString(GL_RENDERER)) renderer = reinterpret_cast<const char*>(name);
+        SDL_GL_MakeCurrent(probe, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return renderer;
+}
 } // namespace
+
+bool Window::IsSoftwareRenderer(std::string_view renderer) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (renderer.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
+int Window::MsaaSamples() const {
+    if (!impl_->window) return 0;
+    int buffers = 0, samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    return buffers > 0 ? samples : 0;
+}
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
@@ -100,8 +128,16 @@ bool Window::Open(const WindowSettings& settings) {
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const int width = std::max(settings.width, 1), height = std::max(settings.height, 1);
 
+    int wanted = std::max(settings.msaaSamples, 0);
+    if (wanted > 0 && !settings.msaaOnSoftwareRenderer) {
+        const std::string renderer = ProbeRenderer();
+        if (IsSoftwareRenderer(renderer)) {
+            Log::Info("RENDER: " + renderer + " draws on the CPU; anti-aliasing off");
+            wanted = 0;
+        }
+    }
     // with anti-aliasing first, then without: some drivers have no multisampled visuals
-    std::vector<int> sampleCounts{std::max(settings.msaaSamples, 0)};
+    std::vector<int> sampleCounts{wanted};
     if (sampleCounts.front() > 0) sampleCounts.push_back(0);
     std::string lastError;
     for (int samples : sampleCounts) {

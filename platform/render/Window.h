@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -27,6 +28,9 @@ struct WindowSettings {
     bool vsync = true;
     /// Multisample anti-aliasing samples (0 = off); falls back to off when unsupported.
     int msaaSamples = 4;
+    /// Keeps multisampling on a renderer that draws on the CPU, where it halves the frame rate
+    /// and holds four samples of colour and depth per pixel in memory; off there by default.
+    bool msaaOnSoftwareRenderer = false;
     /// Keeps the window off screen (tests, screenshots).
     bool hidden = false;
 };
@@ -43,6 +47,10 @@ public:
     bool Open(const WindowSettings& settings = {});
     /// Closes the window and its context; safe to call when closed.
     void Close();
+    /// Multisample anti-aliasing samples the window's framebuffer has (0 = none or closed).
+    int MsaaSamples() const;
+    /// Whether a GL_RENDERER string names a renderer that draws on the CPU (llvmpipe, softpipe...).
+    static bool IsSoftwareRenderer(std::string_view renderer);
     /// True between a successful Open and Close.
     bool IsOpen() const;
     /// Why the last Open failed (empty after a success).

@@ -57,6 +57,31 @@ TEST_F(WindowTest, OpensAContextOfTheRequestedSize) {
     window.Close(); // twice is harmless
 }
 
+TEST_F(WindowTest, NoMultisamplingOnARendererThatDrawsOnTheCpuUnlessAskedFor) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                          Case{"Mesa X11 Software Rasterizer", true}, Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                          Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"AMD Radeon RX 6600 (radeonsi, navi23)", false}})
+        EXPECT_EQ(Window::IsSoftwareRenderer(c.renderer), c.software) << c.renderer;
+
+    // the machine's own renderer: multisampled on a GPU, not on the CPU unless the settings say so
+    WindowSettings settings = SmallHidden();
+    settings.msaaSamples = 4;
+    for (bool keep : {false, true}) {
+        settings.msaaOnSoftwareRenderer = keep;
+        Window window;
+        if (!OpenOrSkip(window, settings)) GTEST_SKIP() << skip_;
+        const bool software = Window::IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        if (software && !keep)
+            EXPECT_EQ(window.MsaaSamples(), 0);
+        else
+            EXPECT_GT(window.MsaaSamples(), 0) << "keep " << keep;
+    }
+}
+
 TEST_F(WindowTest, OpeningWithNoDisplayFailsWithAReason) {
     // a video driver that does not exist stands in for a machine with no display at all
     for (const char* driver : {"no-such-driver", "x11"}) {
