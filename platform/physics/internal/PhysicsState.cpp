@@ -235,7 +235,7 @@ void PhysicsState::ClampContinuousCompounds() {
         btSphereShape sphere(body.getCcdSweptSphereRadius());
         btTransform start(body.getWorldTransform().getBasis(), from);
         ContinuousSweepCallback callback(*this, body, motion);
-        world->convexSweepTest(&sphere, start, body.getWorldTransform(), callback);
+        SweepForContinuousCollision(*this, sphere, start, body.getWorldTransform(), callback);
         if (!callback.hasHit()) continue;
         btTransform clamped = body.getWorldTransform();
         clamped.setOrigin(from + motion * callback.m_closestHitFraction);

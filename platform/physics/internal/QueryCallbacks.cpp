@@ -1,6 +1,7 @@
 #include "platform/physics/internal/QueryCallbacks.h"
 
 #include "platform/physics/internal/PhysicsState.h"
+#include "platform/physics/internal/RoundedSweep.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkConvexCast.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -24,8 +25,8 @@ int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
 /// bounds) and casts the shape against each object the callback lets through.
 struct SweepVisitor : btBroadphaseRayCallback {
     SweepVisitor(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                 ClosestSweepCallback& result)
-        : shape(shape), from(from), to(to), result(result) {
+                 btCollisionWorld::ConvexResultCallback& result, btScalar allowedPenetration = 0)
+        : shape(shape), from(from), to(to), result(result), allowedPenetration(allowedPenetration) {
         btVector3 motion = to.getOrigin() - from.getOrigin();
         btVector3 direction = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
         for (int i = 0; i < 3; ++i) {
@@ -33,6 +34,11 @@ struct SweepVisitor : btBroadphaseRayCallback {
             m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
         }
         m_lambda_max = direction.dot(motion);
+        // a pure translation of a sphere or capsule can be cast in closed form against others
+        if (from.getBasis() == to.getBasis()) {
+            this->motion = motion;
+            moving = AsRoundedSegment(shape, from);
+        }
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -40,11 +46,56 @@ struct SweepVisitor : btBroadphaseRayCallback {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(object->getBroadphaseHandle())) return true;
         const btCollisionShape* other = object->getCollisionShape();
-        if (other->isConvex()) {
+        if (other->isConvex() && allowedPenetration == 0) {
             CastConvex(*object, static_cast<const btConvexShape&>(*other));
-        } else {
+        } else if (!CastRoundedChildren(*object, *other)) {
             btCollisionWorld::objectQuerySingle(&shape, from, to, object, other, object->getWorldTransform(),
-                                                result, 0);
+                                                result, allowedPenetration);
+        }
+        return true;
+    }
+
+    /// A sphere or capsule translated against a body whose colliders are all spheres and
+    /// capsules (a walking body, a limb): each collider in closed form, as Bullet's general
+    /// query would cast it. False when the shapes do not allow it (the caller asks Bullet).
+    bool CastRoundedChildren(const btCollisionObject& object, const btCollisionShape& other) {
+        if (!moving || other.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+        const auto& compound = static_cast<const btCompoundShape&>(other);
+        const int count = compound.getNumChildShapes();
+        for (int i = 0; i < count; ++i) {
+            int type = compound.getChildShape(i)->getShapeType();
+            if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+        }
+        const btTransform& pose = object.getWorldTransform();
+        struct Found {
+            int child;
+            RoundedSweepHit hit;
+        };
+        Found found[4];
+        int hits = 0;
+        if (count > 4) return false;
+        for (int i = 0; i < count; ++i) {
+            std::optional<RoundedSegment> still =
+                AsRoundedSegment(*compound.getChildShape(i), pose * compound.getChildTransform(i));
+            RoundedSweepHit hit;
+            switch (SweepRounded(*moving, motion, *still, hit, allowedPenetration)) {
+            case RoundedSweepResult::Undecided:
+                return false; // before reporting anything: Bullet answers for the whole body
+            case RoundedSweepResult::Hit:
+                found[hits++] = {i, hit};
+                break;
+            case RoundedSweepResult::Miss:
+                break;
+            }
+        }
+        for (int i = 0; i < hits; ++i) {
+            if (found[i].hit.fraction >= result.m_closestHitFraction) continue;
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = -1;
+            info.m_triangleIndex = found[i].child;
+            btCollisionWorld::LocalConvexResult local(&object, &info, found[i].hit.normal, found[i].hit.point,
+                                                     found[i].hit.fraction);
+            result.addSingleResult(local, true);
         }
         return true;
     }
@@ -83,7 +134,10 @@ struct SweepVisitor : btBroadphaseRayCallback {
 
     const btConvexShape& shape;
     btTransform from, to;
-    ClosestSweepCallback& result;
+    btCollisionWorld::ConvexResultCallback& result;
+    btScalar allowedPenetration; // how far past a touch a hit may stop (Bullet's continuous casts)
+    std::optional<RoundedSegment> moving; // the shape at the start, when it translates and is rounded
+    btVector3 motion{0, 0, 0};
 };
 
 /// Tests the ray against each object the callback lets through, as Bullet's world ray test.
@@ -149,6 +203,18 @@ void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& s
         state.queryTrees.RayTest(layerMask, from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
     else
         state.broadphase->rayTest(from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
+}
+
+void SweepForContinuousCollision(PhysicsState& state, const btConvexShape& shape, const btTransform& from,
+                                 const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) {
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+    btTransform rotation = btTransform::getIdentity();
+    rotation.setRotation(from.getRotation());
+    btVector3 boundsMin, boundsMax;
+    shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
+    SweepVisitor visitor(shape, from, to, callback, state.world->getDispatchInfo().m_allowedCcdPenetration);
+    state.broadphase->rayTest(from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
 }
 
 void RayTest(PhysicsState& state, uint32_t layerMask, const btVector3& from, const btVector3& to,

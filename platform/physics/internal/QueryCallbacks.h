@@ -77,6 +77,12 @@ struct ClosestSweepCallback : btCollisionWorld::ConvexResultCallback {
 void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
                  const btTransform& to, ClosestSweepCallback& callback);
 
+/// Bullet's convex sweep over the whole broadphase, as its world's convexSweepTest (the same
+/// bounds, the penetration its continuous collision allows, its general object query), with
+/// spheres and capsules against bodies of spheres and capsules cast in closed form.
+void SweepForContinuousCollision(PhysicsState& state, const btConvexShape& shape, const btTransform& from,
+                                 const btTransform& to, btCollisionWorld::ConvexResultCallback& callback);
+
 /// Bullet's world ray test, visiting only objects on the layers of the mask.
 void RayTest(PhysicsState& state, uint32_t layerMask, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& callback);

@@ -1,0 +1,106 @@
+#include "platform/physics/internal/RoundedSweep.h"
+
+#include <algorithm>
+
+namespace platform::detail {
+
+namespace {
+
+/// Bullet's continuous caster stops within this distance of a touch (metres).
+constexpr btScalar TOUCH_DISTANCE = btScalar(0.001);
+/// ... and gives up after this many advances.
+constexpr int MAX_ADVANCES = 64;
+/// Segments nearer than this cross: their closest points give no direction.
+constexpr btScalar CROSSING = btScalar(1e-6);
+
+} // namespace
+
+std::optional<RoundedSegment> AsRoundedSegment(const btCollisionShape& shape, const btTransform& pose) {
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const auto& sphere = static_cast<const btSphereShape&>(shape);
+        return RoundedSegment{pose.getOrigin(), pose.getOrigin(), sphere.getRadius()};
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        btVector3 half = pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+        return RoundedSegment{pose.getOrigin() - half, pose.getOrigin() + half, capsule.getRadius()};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void ClosestPointsOfSegments(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1,
+                             btVector3& onP, btVector3& onQ) {
+    const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    const btScalar tiny = SIMD_EPSILON;
+    btScalar s = 0, t = 0;
+    if (a <= tiny && e <= tiny) {
+        // two points
+    } else if (a <= tiny) {
+        t = std::clamp(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= tiny) {
+            s = std::clamp(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denominator = a * e - b * b;
+            // parallel segments (denominator 0) start from the first one's start
+            s = denominator > tiny ? std::clamp((b * f - c * e) / denominator, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    onP = p0 + d1 * s;
+    onQ = q0 + d2 * t;
+}
+
+RoundedSweepResult SweepRounded(const RoundedSegment& moving, const btVector3& motion, const RoundedSegment& still,
+                                RoundedSweepHit& hit, btScalar allowedPenetration) {
+    // the gap, its direction (from the still shape toward the moving one) and the still shape's
+    // surface point, with the moving shape advanced by `lambda` of the motion
+    btScalar gap = 0;
+    btVector3 normal, onStill;
+    auto measure = [&](btScalar lambda) {
+        btVector3 offset = motion * lambda, onMoving, onCore;
+        ClosestPointsOfSegments(moving.a + offset, moving.b + offset, still.a, still.b, onMoving, onCore);
+        btVector3 between = onMoving - onCore;
+        btScalar length = between.length();
+        if (length < CROSSING) return false;
+        normal = between / length;
+        gap = length - moving.radius - still.radius + allowedPenetration;
+        onStill = onCore + normal * still.radius;
+        return true;
+    };
+    if (motion.length2() == 0) return RoundedSweepResult::Miss;
+    if (!measure(0)) return RoundedSweepResult::Undecided;
+    // the still shape's motion relative to the moving one, along the normal: the gap closes
+    // while it is positive
+    const btVector3 relative = -motion;
+    if (relative.dot(normal) <= SIMD_EPSILON) return RoundedSweepResult::Miss;
+    btScalar lambda = 0, lastLambda = 0;
+    int advances = 0;
+    while (gap > TOUCH_DISTANCE) {
+        btScalar closing = relative.dot(normal);
+        if (closing <= SIMD_EPSILON) return RoundedSweepResult::Miss;
+        lambda += gap / closing;
+        if (lambda > 1 || lambda < 0 || lambda <= lastLambda) return RoundedSweepResult::Miss;
+        lastLambda = lambda;
+        if (!measure(lambda)) return RoundedSweepResult::Undecided;
+        if (++advances > MAX_ADVANCES) return RoundedSweepResult::Miss;
+    }
+    hit.fraction = lambda;
+    hit.normal = normal;
+    hit.point = onStill;
+    return RoundedSweepResult::Hit;
+}
+
+} // namespace platform::detail
