@@ -1,5 +1,6 @@
 #include "fighters/FighterRig.h"
 
+#include "platform/engine/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/ragdoll/Ragdoll.h"
 
@@ -30,6 +31,13 @@ void FighterRig::Awake() {
     }
     // The walking body's capsule stands inside the ragdoll: the two layers must never touch.
     Physics::IgnoreLayerCollision(root->GetGameObject()->Layer(), RAGDOLL_LAYER);
+    // Nothing on the walking layer touches the arena: the walking bodies move by sweeps and
+    // rest on it without contacts, and an attack sensor (a trigger on that layer, around the
+    // fighter) only ever cares about other fighters, so it need not be tested against the floor
+    // and the blocks every step.
+    for (const char* level : {"Ground", "Obstacle"})
+        if (int layer = Layers::NameToLayer(level); layer >= 0)
+            Physics::IgnoreLayerCollision(root->GetGameObject()->Layer(), layer);
     if (!ragdoll->Build(root)) return; // the controller logged why
     built_ = true;
     for (Muscle& muscle : ragdoll->Muscles())
