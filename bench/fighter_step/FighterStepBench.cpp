@@ -8,11 +8,13 @@
 // timed (pins, drives, Bullet, write-back, movement sweeps, animation, puppet behaviour).
 //
 // Plain: a btDiscreteDynamicsWorld with a static floor and N ragdolls copied body for body from
-// a built RagdollController (shapes, masses, inertia, damping, friction, CCD, joint frames,
+// a built RagdollController (shapes, masses, inertia, damping, friction, joint frames,
 // limits, motors), the same solver settings and row solver, btGeneric6DofSpring2Constraint servos pointed at a
 // fixed pose every step, limits solved only near their ends as the physics module does, and a PD
 // pin force toward that pose in a pre-tick callback, stepped
-// with stepSimulation(0.02, 0).
+// with stepSimulation(0.02, 0). Its limbs use Bullet's own continuous detection (a sphere of 0.8
+// of the limb's radius swept once it moves its radius in a step); the engine sweeps its limbs
+// itself after the step, to the same thresholds.
 //
 // Both run in the same benchmark, one after the other, each timed step by step; the counters
 // give µs per step (mean, median, p99), µs per fighter and the ratio full / plain, in wall time

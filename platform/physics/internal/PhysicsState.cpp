@@ -71,7 +71,7 @@ void PhysicsState::Step(float dt) {
     GateJointLimits(dt);
     world->stepSimulation(dt, 0, dt);
     queryTrees.MarkStale(ALL_LAYERS);
-    ClampContinuousCompounds();
+    ClampContinuousBodies();
     GuardBodies();
 
     // triggers follow their bodies to the new poses; bounds are refreshed on the next query
@@ -221,18 +221,19 @@ void PhysicsState::GuardBodies() {
     }
 }
 
-void PhysicsState::ClampContinuousCompounds() {
-    // Bullet sweeps only bodies with a convex shape; bodies of several colliders get the same
-    // treatment here: a sphere swept along the centre's path stops at the first surface
+void PhysicsState::ClampContinuousBodies() {
+    // continuous detection for every shape (Bullet's own sweeps only single convex shapes, twice
+    // a step, through its general casts): a sphere swept along the centre's path stops at the
+    // first surface
     for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
         BodyRecord* record = bodies.At(i);
         if (!record || record->kinematic || record->detection != CollisionDetection::Continuous) continue;
         btRigidBody& body = *record->body;
-        if (!body.getCollisionShape()->isCompound() || body.getCcdMotionThreshold() <= 0) continue;
+        if (record->sweepThreshold <= 0) continue;
         btVector3 from = record->stepStartPose.getOrigin();
         btVector3 motion = body.getWorldTransform().getOrigin() - from;
-        if (motion.length2() <= body.getCcdSquareMotionThreshold()) continue;
-        btSphereShape sphere(body.getCcdSweptSphereRadius());
+        if (motion.length2() <= record->sweepThreshold * record->sweepThreshold) continue;
+        btSphereShape sphere(record->sweepRadius);
         btTransform start(body.getWorldTransform().getBasis(), from);
         ContinuousSweepCallback callback(*this, body, motion);
         SweepForContinuousCollision(*this, sphere, start, body.getWorldTransform(), callback);
@@ -490,14 +491,14 @@ void PhysicsState::RefreshBody(uint32_t slot) {
 
     // continuous detection: sweep a sphere inside the thinnest collider once motion exceeds it
     btRigidBody& body = *record.body;
+    // (the world's own sweep after the step, for every shape; Bullet's is left off)
+    body.setCcdMotionThreshold(0);
+    body.setCcdSweptSphereRadius(0);
     if (record.detection == CollisionDetection::Continuous && smallest > 0) {
-        float threshold = record.ccdMotionThreshold > 0 ? record.ccdMotionThreshold : smallest;
-        float radius = record.ccdSweptSphereRadius > 0 ? record.ccdSweptSphereRadius : 0.8f * smallest;
-        body.setCcdMotionThreshold(threshold);
-        body.setCcdSweptSphereRadius(radius);
+        record.sweepThreshold = record.ccdMotionThreshold > 0 ? record.ccdMotionThreshold : smallest;
+        record.sweepRadius = record.ccdSweptSphereRadius > 0 ? record.ccdSweptSphereRadius : 0.8f * smallest;
     } else {
-        body.setCcdMotionThreshold(0);
-        body.setCcdSweptSphereRadius(0);
+        record.sweepThreshold = record.sweepRadius = 0;
     }
     UpdateBodyShape(record);
     if (record.layerBits != layersBefore) queryTrees.MarkMembershipChanged();

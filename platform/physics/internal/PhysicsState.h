@@ -67,6 +67,8 @@ struct BodyRecord {
     CollisionDetection detection = CollisionDetection::Discrete;
     float ccdMotionThreshold = 0.f;
     float ccdSweptSphereRadius = 0.f;
+    float sweepThreshold = 0.f; // motion in a step past which the body is swept (0: never)
+    float sweepRadius = 0.f;    // radius of the sphere swept along its centre's path
     void* userPointer = nullptr;
     bool hasTargetPosition = false;
     bool hasTargetRotation = false;
@@ -229,7 +231,7 @@ private:
     /// After the step: bodies with a non-finite pose or velocity go back to the step's start at
     /// rest (logged), and none moves faster than the top speed.
     void GuardBodies();
-    void ClampContinuousCompounds();
+    void ClampContinuousBodies();
     void CollectBrokenJoints();
 };
 
