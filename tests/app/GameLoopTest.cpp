@@ -35,8 +35,8 @@ using namespace platform;
 namespace {
 
 // A seed whose first match the autopilot wins on the tutorial floor (of seeds 1, 4, 10 and 14 to
-// 17, 14, 15 and 17 give a win here).
-constexpr uint64_t WINNING_SEED = 14;
+// 17, 10, 15, 16 and 17 give a win here).
+constexpr uint64_t WINNING_SEED = 15;
 constexpr float DT = 1.f / 60.f;
 // The longest a match may take before the test gives up on it.
 constexpr float MATCH_LIMIT_SECONDS = 180.f;
