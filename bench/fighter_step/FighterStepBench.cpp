@@ -10,10 +10,10 @@
 // Plain: a btDiscreteDynamicsWorld with a static floor and N ragdolls copied body for body from
 // a built RagdollController (shapes, masses, inertia, damping, friction, CCD, joint frames,
 // limits, motors), the same solver settings, row solver and closed-form contact algorithms
-// (capsules and spheres on boxes, cylinders and spheres, registered on its dispatcher as the
-// engine's world does), btGeneric6DofSpring2Constraint servos pointed at a fixed pose every
-// step, limits solved only near their ends as the physics module does, and a PD pin force toward
-// that pose in a pre-tick callback, stepped with stepSimulation(0.02, 0).
+// (capsules and spheres on boxes, cylinders, hulls and spheres, registered on its dispatcher
+// as the engine's world does), btGeneric6DofSpring2Constraint servos pointed at a fixed pose
+// every step, limits solved only near their ends as the physics module does, and a PD pin force
+// toward that pose in a pre-tick callback, stepped with stepSimulation(0.02, 0).
 //
 // Both run in the same benchmark, one after the other, each timed step by step; the counters
 // give µs per step (mean, median, p99), µs per fighter and the ratio full / plain, in wall time

@@ -1,7 +1,10 @@
 #include "platform/physics/internal/ContactGeometry.h"
 
+#include <LinearMath/btConvexHullComputer.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform::detail {
 
@@ -80,6 +83,61 @@ CoreDistance CylinderDistance(const btVector3& e, const btVector3& p) {
     return {btVector3(0, up, 0), btVector3(p.x(), up * halfHeight, p.z()), cap};
 }
 
+bool InsideFace(const HullFaces& hull, const HullFaces::Face& face, const btVector3& onPlane) {
+    for (int e = face.firstEdge; e < face.firstEdge + face.edgeCount; ++e)
+        if (hull.edges[static_cast<size_t>(e)].outward.dot(onPlane) > hull.edges[static_cast<size_t>(e)].offset)
+            return false;
+    return true;
+}
+
+btVector3 ClosestOnEdge(const HullFaces::Edge& edge, const btVector3& p) {
+    btVector3 along = edge.end - edge.start;
+    btScalar length2 = along.length2();
+    btScalar t = length2 > 0 ? std::clamp((p - edge.start).dot(along) / length2, btScalar(0), btScalar(1)) : btScalar(0);
+    return edge.start + along * t;
+}
+
+CoreDistance HullDistance(const HullFaces& hull, const btVector3& p) {
+    // the face whose plane p stands farthest in front of (or least behind)
+    size_t top = 0;
+    btScalar height = -std::numeric_limits<btScalar>::max();
+    for (size_t i = 0; i < hull.faces.size(); ++i) {
+        btScalar h = hull.faces[i].normal.dot(p) - hull.faces[i].offset;
+        if (h > height) {
+            height = h;
+            top = i;
+        }
+    }
+    // inside, or over that face: straight to its plane (no point of the hull is closer than
+    // the plane of a face p stands in front of)
+    const HullFaces::Face& face = hull.faces[top];
+    btVector3 onTop = p - face.normal * height;
+    if (height <= 0 || InsideFace(hull, face, onTop)) return {face.normal, onTop, height};
+
+    // outside past an edge or corner: the nearest point on the edges of the faces p is in front
+    // of (a face whose plane p stands closer to than the top's cannot hold p's projection)
+    btVector3 best = onTop;
+    btScalar bestD2 = std::numeric_limits<btScalar>::max();
+    for (const HullFaces::Face& f : hull.faces) {
+        btScalar h = f.normal.dot(p) - f.offset;
+        if (h <= 0) continue;
+        btVector3 onPlane = p - f.normal * h;
+        for (int e = f.firstEdge; e < f.firstEdge + f.edgeCount; ++e) {
+            const HullFaces::Edge& edge = hull.edges[static_cast<size_t>(e)];
+            if (edge.outward.dot(onPlane) <= edge.offset) continue;
+            btVector3 q = ClosestOnEdge(edge, p);
+            btScalar d2 = (p - q).length2();
+            if (d2 < bestD2) {
+                bestD2 = d2;
+                best = q;
+            }
+        }
+    }
+    if (bestD2 <= ON_SURFACE_SQUARED) return {face.normal, best, std::sqrt(bestD2)};
+    btScalar d = std::sqrt(bestD2);
+    return {(p - best) / d, best, d};
+}
+
 /// The closest point of [a, a + dir] to a point core at the origin.
 CoreDistance SegmentToPoint(const btVector3& a, const btVector3& dir) {
     btScalar length2 = dir.length2();
@@ -105,8 +163,60 @@ CoreDistance ContactCore::DistanceTo(const btVector3& p) const {
         return BoxDistance(halfExtents, p);
     case Kind::CylinderY:
         return CylinderDistance(halfExtents, p);
+    case Kind::Hull:
+        return HullDistance(*hull, p);
     }
     return PointDistance(p);
+}
+
+HullFaces HullFaces::Build(const btVector3* points, int count) {
+    HullFaces hull;
+    btConvexHullComputer computer;
+    computer.compute(&points[0][0], static_cast<int>(sizeof(btVector3)), count, 0, 0);
+    const int vertexCount = computer.vertices.size();
+    if (computer.faces.size() < 4 || vertexCount < 4) return hull;
+    btVector3 centre(0, 0, 0);
+    for (int i = 0; i < vertexCount; ++i)
+        centre += computer.vertices[i];
+    centre /= btScalar(vertexCount);
+
+    std::vector<btVector3> corners;
+    for (int f = 0; f < computer.faces.size(); ++f) {
+        // the face's corners in order, and its normal by Newell's method (robust for n-gons)
+        corners.clear();
+        const btConvexHullComputer::Edge* first = &computer.edges[computer.faces[f]];
+        const btConvexHullComputer::Edge* edge = first;
+        do {
+            corners.push_back(computer.vertices[edge->getSourceVertex()]);
+            edge = edge->getNextEdgeOfFace();
+        } while (edge != first);
+        btVector3 normal(0, 0, 0), middle(0, 0, 0);
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const btVector3& a = corners[i];
+            const btVector3& b = corners[(i + 1) % corners.size()];
+            normal += btVector3((a.y() - b.y()) * (a.z() + b.z()), (a.z() - b.z()) * (a.x() + b.x()),
+                                (a.x() - b.x()) * (a.y() + b.y()));
+            middle += a;
+        }
+        middle /= btScalar(corners.size());
+        if (normal.length2() <= 0) continue;
+        normal.normalize();
+        if (normal.dot(middle - centre) < 0) normal = -normal;
+        Face face{normal, normal.dot(middle), static_cast<int>(hull.edges.size()), static_cast<int>(corners.size())};
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const btVector3& a = corners[i];
+            const btVector3& b = corners[(i + 1) % corners.size()];
+            btVector3 outward = (b - a).cross(normal);
+            if (outward.length2() <= 0) continue;
+            outward.normalize();
+            if (outward.dot(middle - a) > 0) outward = -outward;
+            hull.edges.push_back({a, b, outward, outward.dot(a)});
+        }
+        face.edgeCount = static_cast<int>(hull.edges.size()) - face.firstEdge;
+        hull.faces.push_back(face);
+    }
+    if (hull.faces.size() < 4) hull = HullFaces{};
+    return hull;
 }
 
 int SegmentContacts(const ContactCore& core, const btVector3& a, const btVector3& b, btScalar maxDistance,

@@ -1,12 +1,14 @@
 #pragma once
 // Closed-form distances between a rounded shape (a sphere or a capsule: a point or a segment
-// with a radius) and the core of the shape it touches (a point, a box or a Y-axis cylinder),
-// in that shape's own frame. Bullet keeps a box's or a cylinder's margin inside its half sizes
-// and rounds the edges by it, so the surface it collides with is the core grown by the margin;
-// a sphere is a point core grown by its radius. Internal to platform/physics, used by
-// ContactAlgorithms.
+// with a radius) and the core of the shape it touches (a point, a box, a Y-axis cylinder or a
+// convex hull), in that shape's own frame. Bullet keeps a box's or a cylinder's margin inside
+// its half sizes and rounds the edges by it, and grows a hull's points by its margin, so the
+// surface it collides with is the core grown by the margin; a sphere is a point core grown by
+// its radius. Internal to platform/physics, used by ContactAlgorithms.
 
 #include <LinearMath/btVector3.h>
+
+#include <vector>
 
 namespace platform::detail {
 
@@ -17,12 +19,34 @@ struct CoreDistance {
     btScalar distance; // negative inside the core (the depth below its nearest face)
 };
 
-/// A convex core in its own frame, centred on the origin.
+/// The faces of a convex hull as planes with their edges, for closest points on its surface.
+struct HullFaces {
+    struct Edge {
+        btVector3 start, end;
+        btVector3 outward; // in the face's plane, away from the face
+        btScalar offset;   // outward·x <= offset for points of the face
+    };
+    struct Face {
+        btVector3 normal; // unit, out of the hull
+        btScalar offset;  // normal·x == offset on the face's plane
+        int firstEdge, edgeCount;
+    };
+    std::vector<Face> faces;
+    std::vector<Edge> edges;
+
+    /// The hull of the points; no faces when they span no volume.
+    static HullFaces Build(const btVector3* points, int count);
+};
+
+/// A convex core in its own frame.
 struct ContactCore {
-    enum class Kind { Point, Box, CylinderY };
+    enum class Kind { Point, Box, CylinderY, Hull };
     Kind kind = Kind::Point;
-    /// Box: half sizes. Cylinder: x is the radius and y the half height (along Y).
+    /// Box: half sizes, about the origin. Cylinder: x is the radius and y the half height (along
+    /// Y), about the origin.
     btVector3 halfExtents{0, 0, 0};
+    /// Hull: its faces.
+    const HullFaces* hull = nullptr;
 
     /// Signed distance from p; a point inside leaves by the nearest face.
     CoreDistance DistanceTo(const btVector3& p) const;

@@ -25,10 +25,13 @@ class ContactAlgorithm : public ::testing::Test {
 protected:
     ContactAlgorithm() { algorithms.Register(closedForm, closedConfiguration); }
 
-    /// The contacts one step of the pair (first, second) puts in a fresh manifold.
+    /// The contacts one step of the pair (first, second) puts in a fresh manifold: the
+    /// algorithm's own, or one handed in with the pair's bodies in the given order.
+    enum class Manifold { OWN, GIVEN, GIVEN_REVERSED };
     std::vector<Contact> Collide(btCollisionDispatcher& dispatcher, const btCollisionShape& first,
                                  const btTransform& firstPose, const btCollisionShape& second,
-                                 const btTransform& secondPose, bool* closedFormUsed = nullptr) {
+                                 const btTransform& secondPose, bool* closedFormUsed = nullptr,
+                                 Manifold manifoldKind = Manifold::OWN) {
         btCollisionObject a, b;
         a.setCollisionShape(const_cast<btCollisionShape*>(&first));
         a.setWorldTransform(firstPose);
@@ -36,7 +39,10 @@ protected:
         b.setWorldTransform(secondPose);
         btCollisionObjectWrapper wrapA(nullptr, &first, &a, a.getWorldTransform(), -1, -1);
         btCollisionObjectWrapper wrapB(nullptr, &second, &b, b.getWorldTransform(), -1, -1);
-        btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        btPersistentManifold* given = manifoldKind == Manifold::OWN          ? nullptr
+                                      : manifoldKind == Manifold::GIVEN      ? dispatcher.getNewManifold(&a, &b)
+                                                                             : dispatcher.getNewManifold(&b, &a);
+        btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, given, BT_CONTACT_POINT_ALGORITHMS);
         if (closedFormUsed) *closedFormUsed = dynamic_cast<detail::RoundContactAlgorithm*>(algorithm) != nullptr;
         btManifoldResult result(&wrapA, &wrapB);
         btDispatcherInfo info;
@@ -45,6 +51,7 @@ protected:
         std::vector<Contact> contacts;
         btManifoldArray manifolds;
         algorithm->getAllContactManifolds(manifolds);
+        if (given) manifolds.push_back(given);
         for (int m = 0; m < manifolds.size(); ++m) {
             const btPersistentManifold& manifold = *manifolds[m];
             const bool secondIsB = manifold.getBody1() == &b;
@@ -56,6 +63,7 @@ protected:
         }
         algorithm->~btCollisionAlgorithm();
         dispatcher.freeCollisionAlgorithm(algorithm);
+        if (given) dispatcher.releaseManifold(given);
         return contacts;
     }
 
@@ -77,6 +85,30 @@ btTransform Pose(const btVector3& position, const btVector3& axis = {0, 0, 1}, f
     return btTransform(btQuaternion(axis, btRadians(degrees)), position);
 }
 
+/// A pose whose local y axis points along `direction` (a capsule's axis).
+btTransform Along(const btVector3& position, const btVector3& direction) {
+    return btTransform(shortestArcQuat(btVector3(0, 1, 0), direction.normalized()), position);
+}
+
+/// A hull of the points with the margin the engine gives hulls.
+std::unique_ptr<btConvexHullShape> Hull(const std::vector<btVector3>& points) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const btVector3& p : points)
+        hull->addPoint(p, false);
+    hull->recalcLocalAabb();
+    hull->setMargin(0.01f);
+    return hull;
+}
+
+/// A hexagonal floor 4 m across its corners and 0.5 m thick, corners on ±x.
+std::unique_ptr<btConvexHullShape> HexagonalSlab() {
+    std::vector<btVector3> points;
+    for (int i = 0; i < 6; ++i)
+        for (float y : {-0.25f, 0.25f})
+            points.emplace_back(2.f * std::cos(btRadians(60.f * i)), y, 2.f * std::sin(btRadians(60.f * i)));
+    return Hull(points);
+}
+
 const float ROOT_HALF = std::sqrt(0.5f);
 
 } // namespace
@@ -88,6 +120,12 @@ TEST_F(ContactAlgorithm, DeepestContactMatchesBulletsGjkInBothOrders) {
     const btSphereShape sphere(0.12f);
     const btBoxShape box(btVector3(1.f, 0.5f, 0.8f));
     const btCylinderShape cylinder(btVector3(0.6f, 0.5f, 0.6f)); // r 0.6, from y -0.5 to 0.5
+    const auto slab = HexagonalSlab(); // top face at 0.25 + 0.01 margin
+    const auto wedge = Hull({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 0}, {0.2f, 0.8f, 1}});
+    // the slab's side facing 30° and its top edge there, on the hull's points
+    const btVector3 side(std::cos(btRadians(30.f)), 0, std::sin(btRadians(30.f)));
+    const btVector3 sideTopEdge = side * (2.f * std::cos(btRadians(30.f))) + btVector3(0, 0.25f, 0);
+    const btVector3 outOfEdge = (side + btVector3(0, 1, 0)).normalized();
     struct Case {
         const char* name;
         const btCollisionShape& round;
@@ -117,6 +155,18 @@ TEST_F(ContactAlgorithm, DeepestContactMatchesBulletsGjkInBothOrders) {
         {"sphere against a cylinder's side", sphere, Pose({-0.5f, 0.1f, 0.5f}), cylinder, Pose({0, 0, 0})},
         {"sphere on a cylinder's rim", sphere, Pose({0.56f + 0.155f * ROOT_HALF, 0.46f + 0.155f * ROOT_HALF, 0}), cylinder, Pose({0, 0, 0})},
         {"sphere deep in a cylinder", sphere, Pose({0.1f, 0.35f, 0}), cylinder, Pose({0, 0, 0})},
+        {"capsule standing on a hull's top", capsule, Pose({0.3f, 0.557f, 0.2f}), *slab, Pose({0, 0, 0})},
+        {"capsule lying on a hull's top", capsuleX, Pose({-0.5f, 0.337f, 1.f}), *slab, Pose({0, 0, 0}), false},
+        {"capsule across a hull's edge", capsule,
+         Along(sideTopEdge + outOfEdge * (0.01f + 0.1f + 0.003f), btVector3(0, 1, 0) - side), *slab, Pose({0, 0, 0})},
+        {"capsule end past a hull's corner", capsule, Pose({1.947f, 0.479f, 0.f}, {0, 0, 1}, 40), *slab, Pose({0, 0, 0})},
+        {"capsule against a turned hull's side", capsuleX, Pose({0.4705f, 0.1f, 2.056f}, {0, 0, 1}, 30), *slab,
+         Pose({0, 0, 0.3f}, {0, 1, 0}, 15)},
+        {"sphere on a hull's corner", sphere,
+         Pose(btVector3(2, 0.25f, 0) + btVector3(ROOT_HALF, ROOT_HALF, 0) * (0.01f + 0.12f - 0.004f)), *slab,
+         Pose({0, 0, 0})},
+        {"sphere deep in a hull", sphere, Pose({0.5f, 0.1f, 0.3f}), *slab, Pose({0, 0, 0})},
+        {"sphere on a wedge's slope", sphere, Pose({0.63f, 0.55f, 0.5f}), *wedge, Pose({0, 0, 0})},
         {"sphere on a capsule's side", sphere, Pose({0.215f, 0.05f, 0}), capsule, Pose({0, 0, 0})},
         {"sphere on a capsule's end", sphere, Pose({0.048f, 0.401f, 0.098f}), capsule, Pose({0, 0, 0}, {1, 0, 0}, 15)},
     };
@@ -144,6 +194,39 @@ TEST_F(ContactAlgorithm, DeepestContactMatchesBulletsGjkInBothOrders) {
             // the same point on the second shape
             if (c.onePoint) {
                 EXPECT_LT((ours.onSecond - gjk.onSecond).length(), 0.005f) << label;
+            }
+        }
+    }
+}
+
+TEST_F(ContactAlgorithm, AManifoldHandedInEitherWayRoundGetsTheSameContacts) {
+    // Bullet's point and normal belong to the manifold's second body, whichever shape that is
+    const btCapsuleShape capsule(0.1f, 0.4f);
+    const btBoxShape box(btVector3(1.f, 0.5f, 1.f));
+    const auto slab = HexagonalSlab();
+    const btSphereShape sphere(0.12f);
+    const btTransform lying = Pose({0.5f, 0.595f, 0.2f}, {0, 0, 1}, 90);
+    const btTransform onSlab = Pose({1.7f, 0.3f, 0.3f});
+    for (Manifold kind : {Manifold::GIVEN, Manifold::GIVEN_REVERSED}) {
+        for (bool roundFirst : {true, false}) {
+            auto run = [&](const btCollisionShape& round, const btTransform& at, const btCollisionShape& other,
+                           Manifold m) {
+                return roundFirst ? Collide(closedForm, round, at, other, Pose({0, 0, 0}), nullptr, m)
+                                  : Collide(closedForm, other, Pose({0, 0, 0}), round, at, nullptr, m);
+            };
+            for (int pair = 0; pair < 2; ++pair) {
+                const btCollisionShape& round = pair == 0 ? static_cast<const btCollisionShape&>(capsule) : sphere;
+                const btCollisionShape& other = pair == 0 ? static_cast<const btCollisionShape&>(box) : *slab;
+                const btTransform& at = pair == 0 ? lying : onSlab;
+                const auto own = run(round, at, other, Manifold::OWN);
+                const auto given = run(round, at, other, kind);
+                ASSERT_FALSE(own.empty()) << pair;
+                ASSERT_EQ(given.size(), own.size()) << pair;
+                for (size_t i = 0; i < own.size(); ++i) {
+                    EXPECT_NEAR(given[i].distance, own[i].distance, 1e-6f) << pair;
+                    EXPECT_LT((given[i].normal - own[i].normal).length(), 1e-5f) << pair;
+                    EXPECT_LT((given[i].onSecond - own[i].onSecond).length(), 1e-5f) << pair;
+                }
             }
         }
     }
@@ -227,12 +310,13 @@ TEST_F(ContactAlgorithm, CapsuleRestingAcrossABoxEdgeGetsItsMiddleContact) {
 }
 
 TEST_F(ContactAlgorithm, DeepInsideLeavesByTheNearestFace) {
-    // a sphere in a cylinder, a capsule's ends in a box (a sphere in a box is Bullet's own pair);
-    // each end comes out through the face nearest to it
+    // a sphere in a cylinder or a hull, a capsule's ends in a box or a hull (a sphere in a box is
+    // Bullet's own pair): each end comes out through the face nearest to it
     const btSphereShape sphere(0.1f);
     const btCapsuleShapeX capsule(0.1f, 0.2f); // ends at x ± 0.1
     const btBoxShape box(btVector3(1.f, 0.5f, 2.f));
     const btCylinderShape cylinder(btVector3(1.f, 0.5f, 1.f)); // r 1, from y -0.5 to 0.5
+    const auto slab = HexagonalSlab();
     struct Case {
         const char* name;
         const btCollisionShape& round;
@@ -250,6 +334,10 @@ TEST_F(ContactAlgorithm, DeepInsideLeavesByTheNearestFace) {
         {"cylinder, inside the side", sphere, cylinder, {0.85f, 0, 0}, {1, 0, 0}, 0.15f},
         {"cylinder, inside the side diagonally", sphere, cylinder, {0.6f, -0.1f, 0.6f}, {s, 0, s}, 1 - 0.6f / s},
         {"cylinder, over the bottom", sphere, cylinder, {-0.2f, -0.3f, 0.1f}, {0, -1, 0}, 0.2f},
+        // the slab's points are at ±0.25, its surface a margin of 0.01 outside them
+        {"hull, under the top", sphere, *slab, {0.3f, 0.1f, -0.4f}, {0, 1, 0}, 0.16f},
+        {"hull, inside a side", capsule, *slab, {0.f, 0.f, -1.6f}, {0, 0, -1},
+         2.f * std::cos(btRadians(30.f)) + 0.01f - 1.6f},
     };
     for (const Case& c : cases) {
         const bool isCapsule = &c.round == &capsule;
@@ -276,25 +364,35 @@ TEST_F(ContactAlgorithm, DeepInsideLeavesByTheNearestFace) {
     }
 }
 
-TEST(ContactAlgorithmWorld, LyingCapsuleRestsAtItsRadiusOnBoxAndCylinderFloors) {
+TEST(ContactAlgorithmWorld, LyingCapsuleRestsAtItsRadiusOnBoxCylinderAndHullFloors) {
     // the engine's world registers the algorithms: a capsule dropped flat settles on the face
-    for (bool round : {false, true}) {
+    // (a hull's margin lies outside its points, so its points stand a margin below the top)
+    enum Floor { BOX, ROUND, HEXAGONAL };
+    for (Floor kind : {BOX, ROUND, HEXAGONAL}) {
         PhysicsWorld world;
-        if (round) {
-            ColliderSettings floor;
-            floor.shape = ColliderShape::Cylinder(6.f, 0.5f);
-            floor.localPosition = Vector3(0, -0.25f, 0);
-            world.CreateStaticCollider(floor);
-        } else {
-            physics_scenes::AddFloor(world);
+        ColliderSettings floor;
+        floor.shape = ColliderShape::Cylinder(6.f, 0.5f);
+        floor.localPosition = Vector3(0, -0.25f, 0);
+        if (kind == HEXAGONAL) {
+            std::vector<Vector3> points;
+            for (int i = 0; i < 6; ++i)
+                for (float y : {-0.25f, 0.25f})
+                    points.emplace_back(6.f * std::cos(btRadians(60.f * i)), y, 6.f * std::sin(btRadians(60.f * i)));
+            floor.shape = ColliderShape::ConvexHull(points);
+            floor.localPosition = Vector3(0, -0.26f, 0);
         }
+        if (kind == BOX)
+            physics_scenes::AddFloor(world);
+        else
+            world.CreateStaticCollider(floor);
+        const char* name = kind == BOX ? "box" : kind == ROUND ? "round" : "hexagonal";
         ColliderShape shape = ColliderShape::Capsule(0.1f, 0.8f, CapsuleDirection::X);
         BodyId body = physics_scenes::AddBody(world, {0.5f, 0.3f, -0.4f}, shape, 3.f);
         for (int i = 0; i < 100; ++i)
             world.Step(0.02f);
         PhysicsBody b = world.Body(body);
-        EXPECT_NEAR(b.Position().y, 0.1f, 0.003f) << (round ? "round" : "flat");
-        EXPECT_LT(glm::length(b.Velocity()), 0.01f) << (round ? "round" : "flat");
-        EXPECT_LT(glm::length(b.AngularVelocity()), 0.05f) << (round ? "round" : "flat");
+        EXPECT_NEAR(b.Position().y, 0.1f, 0.003f) << name;
+        EXPECT_LT(glm::length(b.Velocity()), 0.01f) << name;
+        EXPECT_LT(glm::length(b.AngularVelocity()), 0.05f) << name;
     }
 }
