@@ -9,12 +9,13 @@
 //
 // Plain: a btDiscreteDynamicsWorld with a static floor and N ragdolls copied body for body from
 // a built RagdollController (shapes, masses, inertia, damping, friction, joint frames,
-// limits, motors), the same solver settings and row solver, btGeneric6DofSpring2Constraint servos pointed at a
-// fixed pose every step, limits solved only near their ends as the physics module does, and a PD
-// pin force toward that pose in a pre-tick callback, stepped
-// with stepSimulation(0.02, 0). Its limbs use Bullet's own continuous detection (a sphere of 0.8
-// of the limb's radius swept once it moves its radius in a step); the engine sweeps its limbs
-// itself after the step, to the same thresholds.
+// limits, motors), the same solver settings, row solver and closed-form contact algorithms
+// (capsules and spheres on boxes, cylinders, hulls and spheres, registered on its dispatcher
+// as the engine's world does), btGeneric6DofSpring2Constraint servos pointed at a fixed pose
+// every step, limits solved only near their ends as the physics module does, and a PD pin force
+// toward that pose in a pre-tick callback, stepped with stepSimulation(0.02, 0). Its limbs use
+// Bullet's own continuous detection (a sphere of 0.8 of the limb's radius swept once it moves its
+// radius in a step); the engine sweeps its limbs itself after the step, to the same thresholds.
 //
 // Both run in the same benchmark, one after the other, each timed step by step; the counters
 // give µs per step (mean, median, p99), µs per fighter and the ratio full / plain, in wall time
@@ -28,6 +29,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/movement/Movement.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/internal/ContactAlgorithms.h"
 #include "platform/physics/internal/VectorRowSolver.h"
 #include "platform/ragdoll/Ragdoll.h"
 
@@ -352,6 +354,7 @@ struct PlainScene {
         float pinScale = 0;
     };
     btDefaultCollisionConfiguration configuration;
+    platform::detail::ContactAlgorithms contacts; // outlives the dispatcher it is registered on
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     platform::detail::VectorRowSolver solver; // the engine world's solver
@@ -373,6 +376,7 @@ struct PlainScene {
 
     PlainScene(int count, const std::vector<BodyRecipe>& recipe, bool pinned, bool continuousLimbs = true)
         : pins(pinned), continuous(continuousLimbs) {
+        contacts.Register(dispatcher, configuration);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setInternalTickCallback(&PlainScene::PreTick, this, true);
         btContactSolverInfo& info = world.getSolverInfo();

@@ -34,8 +34,7 @@ using namespace platform;
 
 namespace {
 
-// A seed whose first match the autopilot wins on the tutorial floor (of seeds 1 to 20, 1, 5 to 7,
-// 9, 11, 13 and 17 to 20 give a win here).
+// A seed whose first match the autopilot wins on the tutorial floor.
 constexpr uint64_t WINNING_SEED = 17;
 constexpr float DT = 1.f / 60.f;
 // The longest a match may take before the test gives up on it.

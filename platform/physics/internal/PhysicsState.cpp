@@ -25,6 +25,8 @@ PhysicsState::PhysicsState(const PhysicsWorldSettings& worldSettings) : settings
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
     configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    // closed-form contacts for capsules and spheres on boxes, cylinders, hulls and spheres
+    contactAlgorithms.Register(*dispatcher, *configuration);
     dispatcher->setNearCallback(&PairFilter::NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     overlapFilter = std::make_unique<PairFilter>();

@@ -10,6 +10,7 @@
 //   record in its user index, which is how callbacks find colliders.
 
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/internal/ContactAlgorithms.h"
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/LayerTrees.h"
 #include "platform/physics/internal/SlotArray.h"
@@ -215,6 +216,7 @@ public:
     ContactTracker tracker;
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    ContactAlgorithms contactAlgorithms; // registered on the dispatcher, so it outlives it
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
