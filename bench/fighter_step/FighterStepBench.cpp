@@ -9,7 +9,7 @@
 //
 // Plain: a btDiscreteDynamicsWorld with a static floor and N ragdolls copied body for body from
 // a built RagdollController (shapes, masses, inertia, damping, friction, CCD, joint frames,
-// limits, motors), the same solver settings and row solver, btGeneric6DofSpring2Constraint servos pointed at a
+// limits, motors), the same solver settings, row solver and joint constraint, servos pointed at a
 // fixed pose every step, limits solved only near their ends as the physics module does, and a PD
 // pin force toward that pose in a pre-tick callback, stepped
 // with stepSimulation(0.02, 0).
@@ -26,6 +26,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/movement/Movement.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/internal/JointConstraint.h"
 #include "platform/physics/internal/VectorRowSolver.h"
 #include "platform/ragdoll/Ragdoll.h"
 
@@ -358,7 +359,7 @@ struct PlainScene {
     btBoxShape floorShape{btVector3(20, 0.5f, 20)};
     btCollisionObject floor;
     std::vector<Body> bodies;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
+    std::vector<std::unique_ptr<platform::detail::JointConstraint>> joints; // the engine's joint class
     /// Limited axes of each joint: range in radians and whether the limit is solved this step.
     struct Gate {
         bool gated[3] = {false, false, false};
@@ -445,7 +446,7 @@ struct PlainScene {
             const BodyRecipe& r = recipe[k];
             if (r.parent < 0) continue;
             // the limb is body A, its parent body B: the angles read as the limb's rotation
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(
+            auto c = std::make_unique<platform::detail::JointConstraint>(
                 *bodies[first + k].body, *bodies[first + static_cast<size_t>(r.parent)].body, r.frameInBody,
                 r.frameInParent, r.order);
             for (int i = 0; i < 3; ++i)
