@@ -9,13 +9,13 @@
 //
 // Plain: a btDiscreteDynamicsWorld with a static floor and N ragdolls copied body for body from
 // a built RagdollController (shapes, masses, inertia, damping, friction, joint frames,
-// limits, motors), the same solver settings, row solver and closed-form contact algorithms
-// (capsules and spheres on boxes, cylinders, hulls and spheres, registered on its dispatcher
-// as the engine's world does), btGeneric6DofSpring2Constraint servos pointed at a fixed pose
-// every step, limits solved only near their ends as the physics module does, and a PD pin force
-// toward that pose in a pre-tick callback, stepped with stepSimulation(0.02, 0). Its limbs use
-// Bullet's own continuous detection (a sphere of 0.8 of the limb's radius swept once it moves its
-// radius in a step); the engine sweeps its limbs itself after the step, to the same thresholds.
+// limits, motors), the same solver settings, row solver, joint constraint and closed-form
+// contact algorithms (capsules and spheres on boxes, cylinders, hulls and spheres, registered on
+// its dispatcher as the engine's world does), servos pointed at a fixed pose every step, limits
+// solved only near their ends as the physics module does, and a PD pin force toward that pose in
+// a pre-tick callback, stepped with stepSimulation(0.02, 0). Its limbs use Bullet's own
+// continuous detection (a sphere of 0.8 of the limb's radius swept once it moves its radius in a
+// step); the engine sweeps its limbs itself after the step, to the same thresholds.
 //
 // Both run in the same benchmark, one after the other, each timed step by step; the counters
 // give µs per step (mean, median, p99), µs per fighter and the ratio full / plain, in wall time
@@ -30,6 +30,7 @@
 #include "platform/movement/Movement.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/internal/ContactAlgorithms.h"
+#include "platform/physics/internal/JointConstraint.h"
 #include "platform/physics/internal/VectorRowSolver.h"
 #include "platform/ragdoll/Ragdoll.h"
 
@@ -363,7 +364,7 @@ struct PlainScene {
     btBoxShape floorShape{btVector3(20, 0.5f, 20)};
     btCollisionObject floor;
     std::vector<Body> bodies;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
+    std::vector<std::unique_ptr<platform::detail::JointConstraint>> joints; // the engine's joint class
     /// Limited axes of each joint: range in radians and whether the limit is solved this step.
     struct Gate {
         bool gated[3] = {false, false, false};
@@ -451,7 +452,7 @@ struct PlainScene {
             const BodyRecipe& r = recipe[k];
             if (r.parent < 0) continue;
             // the limb is body A, its parent body B: the angles read as the limb's rotation
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(
+            auto c = std::make_unique<platform::detail::JointConstraint>(
                 *bodies[first + k].body, *bodies[first + static_cast<size_t>(r.parent)].body, r.frameInBody,
                 r.frameInParent, r.order);
             for (int i = 0; i < 3; ++i)

@@ -5,11 +5,22 @@
 #include "platform/physics/internal/JointSetup.h"
 #include "platform/physics/internal/PhysicsState.h"
 
+#include <cstring>
+
 namespace platform {
 
 using detail::FromBullet;
 using detail::JointRecord;
 using detail::JointSetup;
+
+namespace {
+
+/// Equal down to the sign of zero, so that skipping an unchanged target is exact.
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
+}
+
+} // namespace
 
 JointRecord* PhysicsJoint::Record(const char* call) const {
     JointRecord* record = state_ ? state_->GetJoint(id_) : nullptr;
@@ -49,6 +60,8 @@ void PhysicsJoint::SetAxisLimits(int axis, const JointAxisLimits& limits) {
     JointSetup::ApplyLimits(*j->constraint, j->settings, j->order, state_->settings.jointStopErp);
     state_->RefreshJointLimits(*j);
     JointSetup::ApplyDrive(*j->constraint, j->settings);
+    // only free and limited axes carry a servo target: an axis that was locked needs one now
+    JointSetup::ApplyTarget(*j->constraint, j->settings, j->order);
 }
 
 JointDrive PhysicsJoint::Drive() const {
@@ -71,7 +84,10 @@ Quaternion PhysicsJoint::TargetRotation() const {
 void PhysicsJoint::SetTargetRotation(const Quaternion& rotation) {
     JointRecord* j = Record("SetTargetRotation");
     if (!j) return;
-    j->settings.targetRotation = glm::normalize(rotation);
+    Quaternion target = glm::normalize(rotation);
+    // a drive held on one pose gets the same target step after step: its servos already have it
+    if (SameBits(target, j->settings.targetRotation)) return;
+    j->settings.targetRotation = target;
     JointSetup::ApplyTarget(*j->constraint, j->settings, j->order);
 }
 

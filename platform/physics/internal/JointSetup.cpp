@@ -4,6 +4,7 @@
 #include "platform/physics/internal/BulletMath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::detail {
 
@@ -141,9 +142,14 @@ void JointSetup::ApplyDrive(btGeneric6DofSpring2Constraint& constraint, const Jo
 
 void JointSetup::ApplyTarget(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
                              RotateOrder order) {
-    btVector3 angles = AnglesOf(settings.targetRotation, order);
+    // a locked axis has no motor (see ApplyDrive), so its servo target is never read
+    int axes = 0;
     for (int i = 0; i < 3; ++i)
-        constraint.setServoTarget(3 + i, angles[i]);
+        if (AxisOf(settings, i).motion != JointMotion::Locked) axes |= 1 << i;
+    if (axes == 0) return;
+    btVector3 angles = AnglesOf(settings.targetRotation, order, axes);
+    for (int i = 0; i < 3; ++i)
+        if (axes & (1 << i)) constraint.setServoTarget(3 + i, angles[i]);
 }
 
 void JointSetup::ApplyBreakForce(btGeneric6DofSpring2Constraint& constraint, float breakForce,
@@ -152,31 +158,123 @@ void JointSetup::ApplyBreakForce(btGeneric6DofSpring2Constraint& constraint, flo
     constraint.setEnabled(true);
 }
 
-btVector3 JointSetup::AnglesOf(const Quaternion& rotation, RotateOrder order) {
-    // Bullet measures the transpose of the rotation it is given (R_A⁻¹·R_B), so hand it q^T
-    btMatrix3x3 measured = btMatrix3x3(ToBullet(glm::normalize(rotation))).transpose();
-    btVector3 angles(0, 0, 0);
+btVector3 JointSetup::AnglesOf(const Quaternion& rotation, RotateOrder order, int axes) {
+    // Bullet measures the transpose of the rotation it is given (R_A⁻¹·R_B), so it is handed
+    // q^T and reads the entry (j, i) of q's own matrix where it asks for (i, j): below, e[k] is
+    // entry (k / 3, k % 3) of q's matrix, which is what Bullet reads as its element k. The
+    // entries are the products btMatrix3x3::setRotation forms, in the same order, and the angles
+    // follow btGeneric6DofSpring2Constraint::matrixToEuler* branch for branch, so the servo gets
+    // the very floats the matrix path gives, without building the matrix and without the arc
+    // functions of axes nobody reads.
+    Quaternion n = glm::normalize(rotation);
+    float x = n.x, y = n.y, z = n.z, w = n.w;
+    float d = x * x + y * y + z * z + w * w;
+    float s = 2.f / d;
+    float xs = x * s, ys = y * s, zs = z * s;
+    float wx = w * xs, wy = w * ys, wz = w * zs;
+    float xx = x * xs, xy = x * ys, xz = x * zs;
+    float yy = y * ys, yz = y * zs, zz = z * zs;
+    const float e[9] = {1.f - (yy + zz), xy - wz, xz + wy,
+                        xy + wz, 1.f - (xx + zz), yz - wx,
+                        xz - wy, yz + wx, 1.f - (xx + yy)};
+    const bool want[3] = {(axes & 1) != 0, (axes & 2) != 0, (axes & 4) != 0};
+    const float half = SIMD_HALF_PI;
+    btVector3 a(0, 0, 0);
+    // fi is the sine of the middle angle; at ±1 the first and last axes turn about the same
+    // line and Bullet gives the whole turn to one of them
     switch (order) {
-    case RO_XYZ:
-        btGeneric6DofSpring2Constraint::matrixToEulerXYZ(measured, angles);
-        break;
-    case RO_XZY:
-        btGeneric6DofSpring2Constraint::matrixToEulerXZY(measured, angles);
-        break;
-    case RO_YXZ:
-        btGeneric6DofSpring2Constraint::matrixToEulerYXZ(measured, angles);
-        break;
-    case RO_YZX:
-        btGeneric6DofSpring2Constraint::matrixToEulerYZX(measured, angles);
-        break;
-    case RO_ZXY:
-        btGeneric6DofSpring2Constraint::matrixToEulerZXY(measured, angles);
-        break;
-    case RO_ZYX:
-        btGeneric6DofSpring2Constraint::matrixToEulerZYX(measured, angles);
+    case RO_XYZ: {
+        float fi = e[2];
+        if (fi < 1.f) {
+            if (fi > -1.f) {
+                if (want[0]) a[0] = std::atan2(-e[5], e[8]);
+                if (want[1]) a[1] = std::asin(e[2]);
+                if (want[2]) a[2] = std::atan2(-e[1], e[0]);
+            } else {
+                a.setValue(-std::atan2(e[3], e[4]), -half, 0.f);
+            }
+        } else {
+            a.setValue(std::atan2(e[3], e[4]), half, 0.f);
+        }
         break;
     }
-    return angles;
+    case RO_XZY: {
+        float fi = e[1];
+        if (fi < 1.f) {
+            if (fi > -1.f) {
+                if (want[0]) a[0] = std::atan2(e[7], e[4]);
+                if (want[1]) a[1] = std::atan2(e[2], e[0]);
+                if (want[2]) a[2] = std::asin(-e[1]);
+            } else {
+                a.setValue(-std::atan2(-e[6], e[8]), 0.f, half);
+            }
+        } else {
+            a.setValue(std::atan2(-e[6], e[8]), 0.f, -half);
+        }
+        break;
+    }
+    case RO_YXZ: {
+        float fi = e[5];
+        if (fi < 1.f) {
+            if (fi > -1.f) {
+                if (want[0]) a[0] = std::asin(-e[5]);
+                if (want[1]) a[1] = std::atan2(e[2], e[8]);
+                if (want[2]) a[2] = std::atan2(e[3], e[4]);
+            } else {
+                a.setValue(half, -std::atan2(-e[1], e[0]), 0.f);
+            }
+        } else {
+            a.setValue(-half, std::atan2(-e[1], e[0]), 0.f);
+        }
+        break;
+    }
+    case RO_YZX: {
+        float fi = e[3];
+        if (fi < 1.f) {
+            if (fi > -1.f) {
+                if (want[0]) a[0] = std::atan2(-e[5], e[4]);
+                if (want[1]) a[1] = std::atan2(-e[6], e[0]);
+                if (want[2]) a[2] = std::asin(e[3]);
+            } else {
+                a.setValue(0.f, -std::atan2(e[7], e[8]), -half);
+            }
+        } else {
+            a.setValue(0.f, std::atan2(e[7], e[8]), half);
+        }
+        break;
+    }
+    case RO_ZXY: {
+        float fi = e[7];
+        if (fi < 1.f) {
+            if (fi > -1.f) {
+                if (want[0]) a[0] = std::asin(e[7]);
+                if (want[1]) a[1] = std::atan2(-e[6], e[8]);
+                if (want[2]) a[2] = std::atan2(-e[1], e[4]);
+            } else {
+                a.setValue(-half, 0.f, -std::atan2(e[2], e[0]));
+            }
+        } else {
+            a.setValue(half, 0.f, std::atan2(e[2], e[0]));
+        }
+        break;
+    }
+    case RO_ZYX: {
+        float fi = e[6];
+        if (fi < 1.f) {
+            if (fi > -1.f) {
+                if (want[0]) a[0] = std::atan2(e[7], e[8]);
+                if (want[1]) a[1] = std::asin(-e[6]);
+                if (want[2]) a[2] = std::atan2(e[3], e[0]);
+            } else {
+                a.setValue(0.f, half, -std::atan2(e[1], e[2]));
+            }
+        } else {
+            a.setValue(0.f, -half, std::atan2(-e[1], -e[2]));
+        }
+        break;
+    }
+    }
+    return a;
 }
 
 } // namespace platform::detail

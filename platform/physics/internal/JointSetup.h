@@ -24,14 +24,16 @@ public:
     static bool LimitRange(const JointSettings& settings, RotateOrder order, int axis, float& low, float& high);
     /// Turns the servo motors on or off with the drive's torque, speed and ERP.
     static void ApplyDrive(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings);
-    /// Points the servos at the settings' target rotation.
+    /// Points the servos of the axes that are not locked at the settings' target rotation.
     static void ApplyTarget(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
                             RotateOrder order);
     /// Breaking threshold: Bullet compares impulses, so the force is taken over one step.
     static void ApplyBreakForce(btGeneric6DofSpring2Constraint& constraint, float breakForce,
                                 float stepSeconds);
-    /// Euler angles (radians, in the joint's order) of a rotation given in joint axes.
-    static btVector3 AnglesOf(const Quaternion& rotation, RotateOrder order);
+    /// Euler angles (radians, in the joint's order) of a rotation given in joint axes, exactly as
+    /// the constraint measures them; axes (bit i for axis i) picks the angles worked out, the
+    /// others read 0 (all three are given when the middle angle sits at ±90°).
+    static btVector3 AnglesOf(const Quaternion& rotation, RotateOrder order, int axes = 7);
 };
 
 } // namespace platform::detail

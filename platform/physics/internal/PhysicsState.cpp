@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/JointConstraint.h"
 #include "platform/physics/internal/JointSetup.h"
 #include "platform/physics/internal/PairFilter.h"
 #include "platform/physics/internal/QueryCallbacks.h"
@@ -777,7 +778,7 @@ JointId PhysicsState::CreateJoint(const JointSettings& s) {
     btTransform frameB = connected ? connected->body->getWorldTransform().inverse() * frameWorld : frameWorld;
     btRigidBody& parent = connected ? *connected->body : btTypedConstraint::getFixedBody();
     record->constraint =
-        std::make_unique<btGeneric6DofSpring2Constraint>(*body->body, parent, frameA, frameB, record->order);
+        std::make_unique<JointConstraint>(*body->body, parent, frameA, frameB, record->order);
     JointSetup::ApplyLimits(*record->constraint, s, record->order, settings.jointStopErp);
     RefreshJointLimits(*record);
     JointSetup::ApplyDrive(*record->constraint, s);

@@ -206,6 +206,30 @@ TEST(PhysicsJoint, ChangingALimitAtRunTimeKeepsBouncinessAndApplies) {
     EXPECT_LT(lowest, -7.f);
 }
 
+TEST(PhysicsJoint, AnAxisUnlockedAtRunTimeTurnsToTheTargetSetWhileItWasLocked) {
+    // the target comes while X is locked, and again unchanged after X is freed: the drive must
+    // still know where X should go
+    PhysicsWorld world;
+    world.SetGravity({0, 0, 0});
+    JointSettings s;
+    s.angularX = s.angularY = s.angularZ = Locked();
+    s.drive.enabled = true;
+    s.drive.maxTorque = 50;
+    Pendulum p = MakePendulum(world, s);
+    PhysicsJoint joint = world.Joint(p.joint);
+    Quaternion target = Quat::AngleAxis(30, {1, 0, 0});
+    joint.SetTargetRotation(target);
+    for (int i = 0; i < 20; ++i)
+        world.Step(DT);
+    EXPECT_NEAR(joint.CurrentAngles().x, 0.f, 0.5f);
+    joint.SetAxisLimits(0, Limited(-90, 90));
+    for (int i = 0; i < 100; ++i) {
+        joint.SetTargetRotation(target);
+        world.Step(DT);
+    }
+    EXPECT_NEAR(joint.CurrentAngles().x, 30.f, 1.f);
+}
+
 TEST(PhysicsJoint, BreakForceBreaksAnOverloadedJointOnce) {
     for (float breakForce : {50.f, 500.f}) {
         PhysicsWorld world;

@@ -1,0 +1,115 @@
+// The servo angles a joint works out from its target rotation against Bullet's own measurement
+// (a matrix from the quaternion, transposed, then the constraint's Euler extraction): the same
+// floats, bit for bit, in every Euler order, on both sides of the middle axis's ±90° end.
+
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/JointSetup.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace platform::detail {
+namespace {
+
+using Extraction = bool (*)(const btMatrix3x3&, btVector3&);
+
+/// Bullet's extraction per order, indexed by RotateOrder.
+const Extraction EXTRACTIONS[6] = {
+    &btGeneric6DofSpring2Constraint::matrixToEulerXYZ, &btGeneric6DofSpring2Constraint::matrixToEulerXZY,
+    &btGeneric6DofSpring2Constraint::matrixToEulerYXZ, &btGeneric6DofSpring2Constraint::matrixToEulerYZX,
+    &btGeneric6DofSpring2Constraint::matrixToEulerZXY, &btGeneric6DofSpring2Constraint::matrixToEulerZYX};
+const char* const ORDER_NAMES[6] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
+/// The axis each order caps at ±90°, and the two others.
+const int MIDDLE[6] = {1, 2, 0, 2, 0, 1};
+
+/// What the constraint reads for a target: its transpose goes through Bullet's extraction.
+/// Also gives the element that holds the middle angle's sine (-2, 0 or 2: below -1, inside,
+/// at or above 1), to see which branch a case took.
+btVector3 MeasuredAngles(const Quaternion& target, RotateOrder order, int& branch) {
+    btMatrix3x3 measured = btMatrix3x3(ToBullet(glm::normalize(target))).transpose();
+    btVector3 angles(0, 0, 0);
+    branch = EXTRACTIONS[order](measured, angles) ? 0 : 2;
+    if (branch == 2 && angles[MIDDLE[order]] < 0) branch = -2;
+    return angles;
+}
+
+Quaternion AboutAxis(int axis, float radians) {
+    Vector3 v(0);
+    v[axis] = 1;
+    return glm::angleAxis(radians, v);
+}
+
+class JointAngles : public ::testing::TestWithParam<int> {
+protected:
+    RotateOrder Order() const { return static_cast<RotateOrder>(GetParam()); }
+
+    /// Checks one target against Bullet for every choice of worked-out axes; counts branches.
+    void Check(const Quaternion& target) {
+        int branch = 0;
+        btVector3 expected = MeasuredAngles(target, Order(), branch);
+        ++branches[branch + 2];
+        for (int axes = 1; axes < 8; ++axes) {
+            btVector3 got = JointSetup::AnglesOf(target, Order(), axes);
+            for (int i = 0; i < 3; ++i) {
+                if (!(axes & (1 << i))) continue;
+                ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(expected[i]))
+                    << "axis " << i << " of " << ORDER_NAMES[Order()] << ": " << got[i] << " vs " << expected[i]
+                    << " for (" << target.w << ", " << target.x << ", " << target.y << ", " << target.z << ")";
+            }
+        }
+    }
+
+    std::mt19937 rng{77};
+    int branches[5] = {0, 0, 0, 0, 0}; // [0]: middle at -90°, [2]: inside, [4]: at +90°
+};
+
+TEST_P(JointAngles, RandomRotationsMatchBulletsMeasurement) {
+    std::normal_distribution<float> gauss;
+    std::uniform_real_distribution<float> scale(0.25f, 4.f);
+    for (int n = 0; n < 20000; ++n) {
+        // uniform over rotations, and not always of unit length (targets are normalized first)
+        Quaternion q(gauss(rng), gauss(rng), gauss(rng), gauss(rng));
+        if (n % 2) q *= scale(rng);
+        Check(q);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(branches[2], 20000);
+}
+
+TEST_P(JointAngles, NearTheMiddleAxisEndMatchesBulletOnBothSides) {
+    // the middle turn at ±90° and a few float steps either side, wrapped in turns about the two
+    // outer axes (both ways round: one of them keeps the middle angle where it was put)
+    int middle = MIDDLE[Order()];
+    int first = (middle + 1) % 3, last = (middle + 2) % 3;
+    std::uniform_real_distribution<float> outer(-3.1f, 3.1f);
+    const float quarter = 1.5707964f;
+    for (float sign : {-1.f, 1.f})
+        for (int step = -40; step <= 40; ++step) {
+            float angle = quarter;
+            for (int k = 0; k < std::abs(step); ++k)
+                angle = std::nextafter(angle, step < 0 ? 0.f : 4.f);
+            Quaternion mid = AboutAxis(middle, sign * angle);
+            Check(mid);
+            for (int n = 0; n < 20; ++n) {
+                Quaternion a = AboutAxis(first, outer(rng)), b = AboutAxis(last, outer(rng));
+                Check(a * mid * b);
+                Check(b * mid * a);
+                if (HasFatalFailure()) return;
+            }
+        }
+    // the cases reach Bullet's three branches: inside the range and at either end
+    EXPECT_GT(branches[0], 0);
+    EXPECT_GT(branches[2], 0);
+    EXPECT_GT(branches[4], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, JointAngles, ::testing::Range(0, 6),
+                         [](const auto& info) { return std::string(ORDER_NAMES[info.param]); });
+
+} // namespace
+} // namespace platform::detail
