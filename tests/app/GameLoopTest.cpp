@@ -34,8 +34,9 @@ using namespace platform;
 
 namespace {
 
-// A seed whose first match the autopilot wins on the tutorial floor.
-constexpr uint64_t WINNING_SEED = 17;
+// A seed whose first match the autopilot wins on the tutorial floor (any change to the simulation
+// may turn it into a loss: then take another seed that wins).
+constexpr uint64_t WINNING_SEED = 15;
 constexpr float DT = 1.f / 60.f;
 // The longest a match may take before the test gives up on it.
 constexpr float MATCH_LIMIT_SECONDS = 180.f;
