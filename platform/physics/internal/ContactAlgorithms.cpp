@@ -132,7 +132,8 @@ void RoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     const ContactCore core = CoreOf(*other->getCollisionShape(), hull, margin);
 
     resultOut->setPersistentManifold(manifold);
-    const btScalar threshold = manifold->getContactBreakingThreshold();
+    // a contact test may ask for points a little apart as well
+    const btScalar threshold = manifold->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
     CoreDistance found[3];
     const int count = SegmentContacts(core, shape.a, shape.b, threshold + shape.radius + margin, found);
 
@@ -223,6 +224,12 @@ void ContactAlgorithms::Register(btCollisionDispatcher& dispatcher, btCollisionC
             func.owner = this;
             func.fallback = configuration.getCollisionAlgorithmCreateFunc(type0, type1);
             dispatcher.registerCollisionCreateFunc(type0, type1, &func);
+            // the same for the world's contact tests (triggers, overlap queries)
+            RoundContactAlgorithm::CreateFunc& closest = closestFuncs[next - 1];
+            closest.m_swapped = swapped;
+            closest.owner = this;
+            closest.fallback = configuration.getClosestPointsAlgorithmCreateFunc(type0, type1);
+            dispatcher.registerClosestPointsCreateFunc(type0, type1, &closest);
         }
     }
 }

@@ -80,7 +80,8 @@ public:
 
 private:
     struct Hull;
-    std::array<RoundContactAlgorithm::CreateFunc, 12> funcs;
+    std::array<RoundContactAlgorithm::CreateFunc, 12> funcs;        // contacts of the step
+    std::array<RoundContactAlgorithm::CreateFunc, 12> closestFuncs; // contact tests and overlaps
     std::vector<std::unique_ptr<Hull>> hulls;
 };
 
