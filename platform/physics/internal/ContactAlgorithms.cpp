@@ -49,8 +49,9 @@ RoundShape RoundShapeOf(const btCollisionShape& shape, const btTransform& toOthe
     return {centre, centre, static_cast<const btSphereShape&>(shape).getRadius()};
 }
 
-/// The core of a box, a Y-axis cylinder, a hull (with its faces) or a sphere, and the margin
-/// that grows it to the surface.
+
+} // namespace
+
 ContactCore CoreOf(const btCollisionShape& shape, const HullFaces* hull, btScalar& margin) {
     ContactCore core;
     switch (shape.getShapeType()) {
@@ -80,8 +81,6 @@ ContactCore CoreOf(const btCollisionShape& shape, const HullFaces* hull, btScala
     }
     return core;
 }
-
-} // namespace
 
 btCollisionAlgorithm* RoundContactAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,

@@ -16,6 +16,7 @@
 #include <vector>
 
 class btCollisionConfiguration;
+class btCollisionShape;
 class btCollisionDispatcher;
 class btConvexHullShape;
 class btPersistentManifold;
@@ -24,6 +25,7 @@ namespace platform::detail {
 
 class ContactAlgorithms;
 struct HullFaces;
+struct ContactCore;
 
 /// One pair of a round shape (sphere or capsule) with a box, a Y-axis cylinder, a convex hull
 /// or a sphere.
@@ -62,6 +64,10 @@ private:
     bool ownManifold = false;
     bool swapped = false;
 };
+
+/// The core of a box, a Y-axis cylinder, a hull (with its faces) or a sphere, and the margin
+/// that grows it to the surface.
+ContactCore CoreOf(const btCollisionShape& shape, const HullFaces* hull, btScalar& margin);
 
 /// The closed-form algorithms for one dispatcher; must outlive the dispatcher it registers on.
 class ContactAlgorithms {

@@ -1,6 +1,8 @@
 #include "platform/physics/internal/QueryCallbacks.h"
 
 #include "platform/physics/internal/PhysicsState.h"
+#include "platform/physics/internal/ContactAlgorithms.h"
+#include "platform/physics/internal/ContactGeometry.h"
 #include "platform/physics/internal/RoundedSweep.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkConvexCast.h>
@@ -48,9 +50,54 @@ struct SweepVisitor : btBroadphaseRayCallback {
         const btCollisionShape* other = object->getCollisionShape();
         if (other->isConvex() && allowedPenetration == 0) {
             CastConvex(*object, static_cast<const btConvexShape&>(*other));
+        } else if (other->isConvex() && CastSphereAgainstCore(*object, *other)) {
+            // answered in closed form
         } else if (!CastRoundedChildren(*object, *other)) {
             btCollisionWorld::objectQuerySingle(&shape, from, to, object, other, object->getWorldTransform(),
                                                 result, allowedPenetration);
+        }
+        return true;
+    }
+
+    /// A translated sphere against a box, a Y-axis cylinder, a convex hull or a sphere, in closed
+    /// form with the contact geometry (the continuous-collision sweeps of limbs). False when the
+    /// shapes do not allow it.
+    bool CastSphereAgainstCore(const btCollisionObject& object, const btCollisionShape& other) {
+        if (!algorithms || !moving || moving->a != moving->b) return false;
+        HullFaces* faces = nullptr;
+        switch (other.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+        case SPHERE_SHAPE_PROXYTYPE:
+            break;
+        case CYLINDER_SHAPE_PROXYTYPE:
+            if (static_cast<const btCylinderShape&>(other).getUpAxis() != 1) return false;
+            break;
+        case CONVEX_HULL_SHAPE_PROXYTYPE:
+            faces = algorithms->FacesOf(static_cast<const btConvexHullShape&>(other));
+            if (!faces) return false;
+            break;
+        default:
+            return false;
+        }
+        btScalar margin = 0;
+        const ContactCore core = CoreOf(other, faces, margin);
+        const btTransform& pose = object.getWorldTransform();
+        const btVector3 start = pose.invXform(moving->a);
+        const btVector3 localMotion = pose.getBasis().transpose() * motion;
+        const btScalar radius = moving->radius;
+        auto measure = [&](btScalar lambda, btScalar& gap, btVector3& normal, btVector3& point) {
+            CoreDistance d = core.DistanceTo(start + localMotion * lambda);
+            gap = d.distance - margin - radius + allowedPenetration;
+            normal = pose.getBasis() * d.normal;
+            point = pose * (d.point + d.normal * margin);
+            return true;
+        };
+        RoundedSweepHit hit;
+        RoundedSweepResult answer = AdvanceToTouch(motion, measure, hit);
+        if (faces) ContactAlgorithms::Release(*faces);
+        if (answer == RoundedSweepResult::Hit && hit.fraction < result.m_closestHitFraction) {
+            btCollisionWorld::LocalConvexResult local(&object, nullptr, hit.normal, hit.point, hit.fraction);
+            result.addSingleResult(local, true);
         }
         return true;
     }
@@ -136,6 +183,7 @@ struct SweepVisitor : btBroadphaseRayCallback {
     btTransform from, to;
     btCollisionWorld::ConvexResultCallback& result;
     btScalar allowedPenetration; // how far past a touch a hit may stop (Bullet's continuous casts)
+    ContactAlgorithms* algorithms = nullptr; // the world's contact geometry, for closed-form casts
     std::optional<RoundedSegment> moving; // the shape at the start, when it translates and is rounded
     btVector3 motion{0, 0, 0};
 };
@@ -214,6 +262,7 @@ void SweepForContinuousCollision(PhysicsState& state, const btConvexShape& shape
     btVector3 boundsMin, boundsMax;
     shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
     SweepVisitor visitor(shape, from, to, callback, state.world->getDispatchInfo().m_allowedCcdPenetration);
+    visitor.algorithms = &state.contactAlgorithms;
     state.broadphase->rayTest(from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
 }
 

@@ -6,10 +6,6 @@ namespace platform::detail {
 
 namespace {
 
-/// Bullet's continuous caster stops within this distance of a touch (metres).
-constexpr btScalar TOUCH_DISTANCE = btScalar(0.001);
-/// ... and gives up after this many advances.
-constexpr int MAX_ADVANCES = 64;
 /// Segments nearer than this cross: their closest points give no direction.
 constexpr btScalar CROSSING = btScalar(1e-6);
 
@@ -65,11 +61,7 @@ void ClosestPointsOfSegments(const btVector3& p0, const btVector3& p1, const btV
 
 RoundedSweepResult SweepRounded(const RoundedSegment& moving, const btVector3& motion, const RoundedSegment& still,
                                 RoundedSweepHit& hit, btScalar allowedPenetration) {
-    // the gap, its direction (from the still shape toward the moving one) and the still shape's
-    // surface point, with the moving shape advanced by `lambda` of the motion
-    btScalar gap = 0;
-    btVector3 normal, onStill;
-    auto measure = [&](btScalar lambda) {
+    auto measure = [&](btScalar lambda, btScalar& gap, btVector3& normal, btVector3& onStill) {
         btVector3 offset = motion * lambda, onMoving, onCore;
         ClosestPointsOfSegments(moving.a + offset, moving.b + offset, still.a, still.b, onMoving, onCore);
         btVector3 between = onMoving - onCore;
@@ -80,27 +72,7 @@ RoundedSweepResult SweepRounded(const RoundedSegment& moving, const btVector3& m
         onStill = onCore + normal * still.radius;
         return true;
     };
-    if (motion.length2() == 0) return RoundedSweepResult::Miss;
-    if (!measure(0)) return RoundedSweepResult::Undecided;
-    // the still shape's motion relative to the moving one, along the normal: the gap closes
-    // while it is positive
-    const btVector3 relative = -motion;
-    if (relative.dot(normal) <= SIMD_EPSILON) return RoundedSweepResult::Miss;
-    btScalar lambda = 0, lastLambda = 0;
-    int advances = 0;
-    while (gap > TOUCH_DISTANCE) {
-        btScalar closing = relative.dot(normal);
-        if (closing <= SIMD_EPSILON) return RoundedSweepResult::Miss;
-        lambda += gap / closing;
-        if (lambda > 1 || lambda < 0 || lambda <= lastLambda) return RoundedSweepResult::Miss;
-        lastLambda = lambda;
-        if (!measure(lambda)) return RoundedSweepResult::Undecided;
-        if (++advances > MAX_ADVANCES) return RoundedSweepResult::Miss;
-    }
-    hit.fraction = lambda;
-    hit.normal = normal;
-    hit.point = onStill;
-    return RoundedSweepResult::Hit;
+    return AdvanceToTouch(motion, measure, hit);
 }
 
 } // namespace platform::detail

@@ -32,6 +32,39 @@ struct RoundedSweepHit {
 
 enum class RoundedSweepResult { Hit, Miss, Undecided };
 
+/// Bullet's continuous caster's advancement (linear motion only), on any exact gap: `measure(lambda,
+/// gap, normal, point)` gives the gap (less the allowed penetration) with the moving shape
+/// advanced by lambda of `motion`, the normal from the still shape toward the moving one and the
+/// still shape's surface point, or false where it has no direction.
+template <class Measure>
+RoundedSweepResult AdvanceToTouch(const btVector3& motion, Measure&& measure, RoundedSweepHit& hit) {
+    constexpr btScalar TOUCH_DISTANCE = btScalar(0.001); // where Bullet's caster stops
+    constexpr int MAX_ADVANCES = 64;                     // and when it gives up
+    btScalar gap = 0;
+    btVector3 normal, point;
+    if (motion.length2() == 0) return RoundedSweepResult::Miss;
+    if (!measure(btScalar(0), gap, normal, point)) return RoundedSweepResult::Undecided;
+    // the still shape's motion relative to the moving one, along the normal: the gap closes
+    // while it is positive
+    const btVector3 relative = -motion;
+    if (relative.dot(normal) <= SIMD_EPSILON) return RoundedSweepResult::Miss;
+    btScalar lambda = 0, lastLambda = 0;
+    int advances = 0;
+    while (gap > TOUCH_DISTANCE) {
+        btScalar closing = relative.dot(normal);
+        if (closing <= SIMD_EPSILON) return RoundedSweepResult::Miss;
+        lambda += gap / closing;
+        if (lambda > 1 || lambda < 0 || lambda <= lastLambda) return RoundedSweepResult::Miss;
+        lastLambda = lambda;
+        if (!measure(lambda, gap, normal, point)) return RoundedSweepResult::Undecided;
+        if (++advances > MAX_ADVANCES) return RoundedSweepResult::Miss;
+    }
+    hit.fraction = lambda;
+    hit.normal = normal;
+    hit.point = point;
+    return RoundedSweepResult::Hit;
+}
+
 /// Sweeps `moving` along `motion` against `still`, stopping `allowedPenetration` past the touch
 /// (as Bullet's caster does for its continuous collision). Undecided when the two start with
 /// crossing segments (no direction to push along): the caller falls back to a general method.

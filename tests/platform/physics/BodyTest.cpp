@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace platform;
 using physics_scenes::AddBody;
 using physics_scenes::AddFloor;
@@ -253,6 +255,47 @@ INSTANTIATE_TEST_SUITE_P(Table, ContinuousDetection,
                          ::testing::Values(CcdCase{"Discrete", CollisionDetection::Discrete, false},
                                            CcdCase{"Continuous", CollisionDetection::Continuous, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsBody, ContinuousBallsStopAtThinSlabsOfEveryShape) {
+    // a floor 4 cm thick and a ball falling 2 m a step onto it, its centre 1 m above the slab
+    std::vector<Vector3> slabPoints;
+    for (float x : {-2.f, 2.f})
+        for (float y : {-0.02f, 0.02f})
+            for (float z : {-2.f, 2.f})
+                slabPoints.emplace_back(x, y, z);
+    const struct {
+        const char* name;
+        ColliderShape slab;
+        bool withBody; // the ball has a second, offset collider (a body of several colliders)
+    } cases[] = {
+        {"box", ColliderShape::Box(Vector3(2, 0.02f, 2)), false},
+        {"cylinder", ColliderShape::Cylinder(2.f, 0.04f), false},
+        {"hull", ColliderShape::ConvexHull(slabPoints), false},
+        {"box under a body of two colliders", ColliderShape::Box(Vector3(2, 0.02f, 2)), true},
+    };
+    for (const auto& c : cases) {
+        PhysicsWorld world;
+        world.SetGravity({0, 0, 0});
+        ColliderSettings slab;
+        slab.shape = c.slab;
+        world.CreateStaticCollider(slab);
+        BodySettings s;
+        s.collisionDetection = CollisionDetection::Continuous;
+        s.position = {0.3f, 1.f, -0.2f};
+        s.velocity = {0, -100, 0};
+        BodyId ball = world.CreateBody(s);
+        ColliderSettings sphere;
+        sphere.shape = ColliderShape::Sphere(0.1f);
+        world.AddCollider(ball, sphere);
+        if (c.withBody) {
+            sphere.localPosition = {0, 0.15f, 0};
+            world.AddCollider(ball, sphere);
+        }
+        for (int i = 0; i < 5; ++i)
+            world.Step(DT);
+        EXPECT_GT(world.Body(ball).Position().y, 0.f) << c.name;
+    }
+}
 
 TEST(PhysicsBody, CompoundCollidersAddMassAtTheirOffsets) {
     PhysicsWorld world;
