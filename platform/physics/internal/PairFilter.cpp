@@ -57,9 +57,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     if (a.body == b.body) return false;
     // Pairs that can never touch stay out of the pair cache, where they would cost upkeep every
     // step (a ragdoll's limbs overlap each other and the walking body all the time): layers that
-    // do not collide, ignored colliders, bodies joined by a joint that does not collide. Whoever
+    // do not collide (for triggers too: a sensor round a fighter overlaps dozens of limbs it
+    // never reports), ignored colliders, bodies joined by a joint that does not collide. Whoever
     // changes one of these asks the broadphase again (PhysicsState::RefilterPair/-Object).
-    if ((a.layers & b.collides) == 0 && !a.trigger && !b.trigger) return false;
+    if ((a.layers & b.collides) == 0) return false;
     if (a.collider >= 0 && b.collider >= 0 &&
         state->IsIgnored(static_cast<uint32_t>(a.collider), static_cast<uint32_t>(b.collider)))
         return false;
