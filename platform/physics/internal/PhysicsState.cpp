@@ -17,6 +17,22 @@
 
 namespace platform::detail {
 
+namespace {
+
+/// Bullet's world without its speculative contacts: the physics module sweeps fast bodies itself
+/// after the step (ClampContinuousBodies) and gives Bullet no motion thresholds, so Bullet's pass
+/// would only predict every body's motion once more for nothing.
+class SweptWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
+} // namespace
+
+
 PhysicsState::PhysicsState(const PhysicsWorldSettings& worldSettings) : settings(worldSettings) {
     layerMatrix.fill(ALL_LAYERS);
     // Bullet's default pools hold 4096 manifolds and 4096 pair algorithms (4.4 MB a world); a full
@@ -33,7 +49,7 @@ PhysicsState::PhysicsState(const PhysicsWorldSettings& worldSettings) : settings
     overlapFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
     solver = std::make_unique<VectorRowSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+    world = std::make_unique<SweptWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get());
     world->setGravity(ToBullet(settings.gravity));
     world->setInternalTickCallback(&PhysicsState::PreTickCallback, this, true);
