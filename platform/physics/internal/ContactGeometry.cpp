@@ -264,4 +264,28 @@ int SegmentContacts(const ContactCore& core, const btVector3& a, const btVector3
     return count;
 }
 
+CoreDistance SegmentDistance(const ContactCore& core, const btVector3& a, const btVector3& b) {
+    const btVector3 dir = b - a;
+    if (core.kind == ContactCore::Kind::Point) return SegmentToPoint(a, dir);
+    const CoreDistance first = core.DistanceTo(a);
+    if (dir.length2() <= ON_SURFACE_SQUARED) return first;
+    const CoreDistance last = core.DistanceTo(b);
+    CoreDistance best = first.distance <= last.distance ? first : last;
+    // the distance is convex along the segment: a minimum between the ends shows as a fall
+    // leaving a and a rise arriving at b; bisect on the sign of the slope
+    if (!(first.normal.dot(dir) < 0 && last.normal.dot(dir) > 0)) return best;
+    const btScalar tolerance = MIDDLE_STEP / std::sqrt(dir.length2());
+    btScalar lo = 0, hi = 1;
+    for (int i = 0; i < MIDDLE_MAX_STEPS && hi - lo > tolerance; ++i) {
+        btScalar t = btScalar(0.5) * (lo + hi);
+        CoreDistance d = core.DistanceTo(a + dir * t);
+        if (d.distance < best.distance) best = d;
+        if (d.normal.dot(dir) < 0)
+            lo = t;
+        else
+            hi = t;
+    }
+    return best;
+}
+
 } // namespace platform::detail

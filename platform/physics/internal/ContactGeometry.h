@@ -59,4 +59,8 @@ struct ContactCore {
 int SegmentContacts(const ContactCore& core, const btVector3& a, const btVector3& b, btScalar maxDistance,
                     CoreDistance out[3]);
 
+/// The closest approach of the whole segment [a, b] to a core (found to a tenth of a millimetre
+/// along it when it lies between the ends). a == b makes a single point.
+CoreDistance SegmentDistance(const ContactCore& core, const btVector3& a, const btVector3& b);
+
 } // namespace platform::detail

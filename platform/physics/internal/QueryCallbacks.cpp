@@ -44,7 +44,8 @@ struct SweepVisitor : btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (result.m_closestHitFraction == btScalar(0)) return false;
+        // (a hit at the start does not end the visit: another collider touched there may be the
+        // one that wins the tie)
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(object->getBroadphaseHandle())) return true;
         const btCollisionShape* other = object->getCollisionShape();
@@ -59,12 +60,12 @@ struct SweepVisitor : btBroadphaseRayCallback {
         return true;
     }
 
-    /// A translated sphere against a box, a Y-axis cylinder, a convex hull or a sphere, in closed
-    /// form with the contact geometry (the continuous-collision sweeps of limbs). False when the
-    /// shapes do not allow it.
-    bool CastSphereAgainstCore(const btCollisionObject& object, const btCollisionShape& other) {
-        if (!algorithms || !moving || moving->a != moving->b) return false;
-        HullFaces* faces = nullptr;
+    /// The other shape as a core for closed-form casts: a box, a Y-axis cylinder, a convex hull
+    /// (its faces taken from the world's contact geometry; give them back with Release) or a
+    /// sphere. False for other shapes, or without a rounded moving shape.
+    bool CoreFor(const btCollisionShape& other, ContactCore& core, btScalar& margin, HullFaces*& faces) const {
+        if (!algorithms || !moving) return false;
+        faces = nullptr;
         switch (other.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE:
         case SPHERE_SHAPE_PROXYTYPE:
@@ -79,27 +80,49 @@ struct SweepVisitor : btBroadphaseRayCallback {
         default:
             return false;
         }
+        core = CoreOf(other, faces, margin);
+        return true;
+    }
+
+    /// Casts the rounded moving shape against a core shape of the object in closed form, with
+    /// one of Bullet's two advancements; false when the shapes or the start do not allow it.
+    template <class Advance>
+    bool CastRoundedAgainstCore(const btCollisionObject& object, const btCollisionShape& other, Advance advance) {
+        ContactCore core;
         btScalar margin = 0;
-        const ContactCore core = CoreOf(other, faces, margin);
+        HullFaces* faces = nullptr;
+        if (!CoreFor(other, core, margin, faces)) return false;
         const btTransform& pose = object.getWorldTransform();
-        const btVector3 start = pose.invXform(moving->a);
+        const btVector3 a = pose.invXform(moving->a), b = pose.invXform(moving->b);
         const btVector3 localMotion = pose.getBasis().transpose() * motion;
         const btScalar radius = moving->radius;
         auto measure = [&](btScalar lambda, btScalar& gap, btVector3& normal, btVector3& point) {
-            CoreDistance d = core.DistanceTo(start + localMotion * lambda);
+            const btVector3 offset = localMotion * lambda;
+            CoreDistance d = SegmentDistance(core, a + offset, b + offset);
+            // a start with the shapes' cores inside each other is left to Bullet's caster
+            if (lambda == 0 && d.distance <= 0 && core.kind != ContactCore::Kind::Point) return false;
             gap = d.distance - margin - radius + allowedPenetration;
             normal = pose.getBasis() * d.normal;
             point = pose * (d.point + d.normal * margin);
             return true;
         };
         RoundedSweepHit hit;
-        RoundedSweepResult answer = AdvanceToTouch(motion, measure, hit);
+        RoundedSweepResult answer = advance(measure, hit);
         if (faces) ContactAlgorithms::Release(*faces);
-        if (answer == RoundedSweepResult::Hit && hit.fraction < result.m_closestHitFraction) {
+        if (answer == RoundedSweepResult::Undecided) return false;
+        if (answer == RoundedSweepResult::Hit && hit.fraction <= result.m_closestHitFraction) {
             btCollisionWorld::LocalConvexResult local(&object, nullptr, hit.normal, hit.point, hit.fraction);
             result.addSingleResult(local, true);
         }
         return true;
+    }
+
+    /// Continuous-collision casts (as Bullet's btContinuousConvexCollision steps).
+    bool CastSphereAgainstCore(const btCollisionObject& object, const btCollisionShape& other) {
+        if (!moving || moving->a != moving->b) return false;
+        return CastRoundedAgainstCore(object, other, [&](auto& measure, RoundedSweepHit& hit) {
+            return AdvanceToTouch(motion, measure, hit);
+        });
     }
 
     /// A sphere or capsule translated against a body whose colliders are all spheres and
@@ -136,7 +159,7 @@ struct SweepVisitor : btBroadphaseRayCallback {
             }
         }
         for (int i = 0; i < hits; ++i) {
-            if (found[i].hit.fraction >= result.m_closestHitFraction) continue;
+            if (found[i].hit.fraction > result.m_closestHitFraction) continue;
             btCollisionWorld::LocalShapeInfo info;
             info.m_shapePart = -1;
             info.m_triangleIndex = found[i].child;
@@ -150,13 +173,19 @@ struct SweepVisitor : btBroadphaseRayCallback {
     void CastConvex(const btCollisionObject& object, const btConvexShape& other) {
         const btTransform& pose = object.getWorldTransform();
         if (ApartAllAlong(pose, other)) return;
+        // spheres and capsules against boxes, cylinders, hulls and spheres: in closed form, as
+        // the GJK caster below steps
+        if (CastRoundedAgainstCore(object, other, [&](auto& measure, RoundedSweepHit& hit) {
+                return AdvanceLikeGjkCast(motion, measure, hit);
+            }))
+            return;
         btVoronoiSimplexSolver simplex;
         btGjkConvexCast caster(&shape, &other, &simplex);
         btConvexCast::CastResult cast;
         cast.m_allowedPenetration = 0;
         cast.m_fraction = result.m_closestHitFraction;
         if (!caster.calcTimeOfImpact(from, to, pose, pose, cast)) return;
-        if (cast.m_normal.length2() <= btScalar(0.0001) || cast.m_fraction >= result.m_closestHitFraction) return;
+        if (cast.m_normal.length2() <= btScalar(0.0001) || cast.m_fraction > result.m_closestHitFraction) return;
         cast.m_normal.normalize();
         btCollisionWorld::LocalConvexResult local(&object, nullptr, cast.m_normal, cast.m_hitPoint, cast.m_fraction);
         result.addSingleResult(local, true);
@@ -247,6 +276,7 @@ void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& s
     btVector3 boundsMin, boundsMax;
     shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
     SweepVisitor visitor(shape, from, to, callback);
+    visitor.algorithms = &state.contactAlgorithms;
     if (state.useLayerTrees)
         state.queryTrees.RayTest(layerMask, from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
     else
@@ -306,6 +336,10 @@ bool QueryGate::SlotPasses(int32_t slot) const {
     return !(filter_.ignoreBody.IsSet() && c->body >= 0 && state_.BodyIdOf(c->body) == filter_.ignoreBody);
 }
 
+bool QueryGate::Older(int32_t a, int32_t b) const {
+    return state_.colliders.At(static_cast<uint32_t>(a))->serial < state_.colliders.At(static_cast<uint32_t>(b))->serial;
+}
+
 int32_t QueryGate::ColliderPasses(const btCollisionObject* object, int childIndex) const {
     int32_t slot = state_.ColliderAtContact(*object, childIndex);
     return SlotPasses(slot) ? slot : -1;
@@ -363,6 +397,10 @@ btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResu
                                                bool normalInWorldSpace) {
     int32_t slot = gate.ColliderPasses(result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo));
     if (slot < 0 || result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    // colliders met at the same distance (a sweep starting against several): the oldest wins,
+    // whichever order they were visited in
+    if (result.m_hitFraction == m_closestHitFraction && hit.collider >= 0 && !gate.Older(slot, hit.collider))
+        return m_closestHitFraction;
     m_closestHitFraction = result.m_hitFraction;
     hit.collider = slot;
     hit.fraction = result.m_hitFraction;

@@ -23,6 +23,8 @@ public:
     int32_t ColliderPasses(const btCollisionObject* object, int childIndex) const;
     /// The collider slot of one of our shapes if it counts, else -1.
     int32_t ShapePasses(const btCollisionShape* shape) const;
+    /// Whether collider slot a was made before slot b (the order ties are broken in).
+    bool Older(int32_t a, int32_t b) const;
 
 private:
     bool SlotPasses(int32_t slot) const;

@@ -65,6 +65,40 @@ RoundedSweepResult AdvanceToTouch(const btVector3& motion, Measure&& measure, Ro
     return RoundedSweepResult::Hit;
 }
 
+/// Bullet's GJK ray-cast caster's advancement (btGjkConvexCast) on an exact gap, with `measure`
+/// as for AdvanceToTouch: a touch needs the motion to close the gap there, and a gap gone below
+/// zero after an advance is a touch at that advance.
+template <class Measure>
+RoundedSweepResult AdvanceLikeGjkCast(const btVector3& motion, Measure&& measure, RoundedSweepHit& hit) {
+    constexpr btScalar TOUCH_DISTANCE = btScalar(0.001);
+    constexpr int MAX_ADVANCES = 32;
+    btScalar gap = 0;
+    btVector3 normal, point;
+    if (!measure(btScalar(0), gap, normal, point)) return RoundedSweepResult::Undecided;
+    btScalar lambda = 0, lastLambda = 0;
+    int advances = 0;
+    bool wentIn = false;
+    while (gap > TOUCH_DISTANCE) {
+        if (++advances > MAX_ADVANCES) return RoundedSweepResult::Miss;
+        btScalar along = motion.dot(normal);
+        if (!(along < 0)) return RoundedSweepResult::Miss; // opening or sliding: never closer
+        lambda -= gap / along;
+        if (lambda > 1 || lambda < 0 || lambda <= lastLambda) return RoundedSweepResult::Miss;
+        lastLambda = lambda;
+        if (!measure(lambda, gap, normal, point)) return RoundedSweepResult::Undecided;
+        if (gap < 0) { // an advance went in: the touch is here
+            wentIn = true;
+            break;
+        }
+    }
+    // otherwise (also when it started touching or inside) only motion into the other counts
+    if (!wentIn && motion.dot(normal) >= 0) return RoundedSweepResult::Miss;
+    hit.fraction = lambda;
+    hit.normal = normal;
+    hit.point = point;
+    return RoundedSweepResult::Hit;
+}
+
 /// Sweeps `moving` along `motion` against `still`, stopping `allowedPenetration` past the touch
 /// (as Bullet's caster does for its continuous collision). Undecided when the two start with
 /// crossing segments (no direction to push along): the caller falls back to a general method.

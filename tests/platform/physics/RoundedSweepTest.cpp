@@ -134,3 +134,45 @@ TEST(RoundedSweep, WorldCastsStopAtWalkingBodiesAndTheirOffsetCapsules) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 3.f - 0.6f, 0.003f);
 }
+
+TEST(RoundedSweep, WorldCastsStopAtBoxesCylindersAndHullsWhereTheirSurfacesAre) {
+    // a wall, a pillar and a hexagonal block, each with its near face 3 m along +x from a cast
+    // that starts at the origin (a box's and a cylinder's margin lie inside them; a hull is grown
+    // by the engine's 1 cm hull margin)
+    std::vector<Vector3> hexagon;
+    for (int i = 0; i < 6; ++i) {
+        float a = Mathf::Deg2Rad * (60.f * static_cast<float>(i) + 30.f);
+        for (float y : {-1.f, 1.f})
+            hexagon.emplace_back(std::cos(a), y, std::sin(a)); // flat faces at x = ±cos 30°
+    }
+    const float flat = std::cos(Mathf::Deg2Rad * 30.f);
+    const struct {
+        const char* what;
+        ColliderShape shape;
+        float centreX; // where the shape's centre stands for its near face to be at x = 3
+    } cases[] = {
+        {"box", ColliderShape::Box(Vector3(0.5f, 1, 1)), 3.5f},
+        {"cylinder", ColliderShape::Cylinder(0.4f, 2.f), 3.4f},
+        {"hull", ColliderShape::ConvexHull(hexagon), 3.f + flat + 0.01f},
+    };
+    for (const auto& c : cases) {
+        PhysicsWorld world;
+        ColliderSettings s;
+        s.shape = c.shape;
+        s.localPosition = {c.centreX, 0, 0};
+        world.CreateStaticCollider(s);
+        world.Step(0.02f);
+        auto sphere = world.SphereCast({0, 0, 0}, 0.25f, {1, 0, 0}, 5.f);
+        ASSERT_TRUE(sphere.has_value()) << c.what;
+        EXPECT_NEAR(sphere->distance, 3.f - 0.25f, 0.002f) << c.what;
+        EXPECT_NEAR(sphere->normal.x, -1.f, 1e-3f) << c.what;
+        EXPECT_NEAR(sphere->point.x, 3.f, 0.002f) << c.what;
+        // a capsule reaching past the top and bottom of nothing: its side meets the face
+        auto capsule = world.CapsuleCast({0, -0.4f, 0}, {0, 0.4f, 0}, 0.3f, {1, 0, 0}, 5.f);
+        ASSERT_TRUE(capsule.has_value()) << c.what;
+        EXPECT_NEAR(capsule->distance, 3.f - 0.3f, 0.002f) << c.what;
+        // aimed beside it, or away from it: nothing
+        EXPECT_FALSE(world.SphereCast({0, 0, 2.5f}, 0.25f, {1, 0, 0}, 5.f).has_value()) << c.what;
+        EXPECT_FALSE(world.SphereCast({0, 0, 0}, 0.25f, {-1, 0, 0}, 5.f).has_value()) << c.what;
+    }
+}

@@ -191,8 +191,9 @@ TEST_F(SteeringSensorTest, ItsOwnCollidersAreIgnoredButAStrangersAreNot) {
     for (float d : sensor->Danger())
         EXPECT_EQ(d, 0.f);
 
-    // the same box as a separate object blocks the way
-    AddBox("Stranger", {0, 0.5f, 1.2f}, {1.5f, 1, 0.2f});
+    // the same box as a separate object, just in front of the shield, blocks the way (exactly
+    // where the shield is, the two would tie and the older, the shield, would be the one met)
+    AddBox("Stranger", {0, 0.5f, 1.15f}, {1.5f, 1, 0.2f});
     sensor->ClearDestination();
     Step(1, 0.02f); // a new physics step, so the casts are redone
     out = sensor->GetSteering(destination);
