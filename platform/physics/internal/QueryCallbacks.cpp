@@ -293,7 +293,17 @@ void SweepForContinuousCollision(PhysicsState& state, const btConvexShape& shape
     shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
     SweepVisitor visitor(shape, from, to, callback, state.world->getDispatchInfo().m_allowedCcdPenetration);
     visitor.algorithms = &state.contactAlgorithms;
-    state.broadphase->rayTest(from.getOrigin(), to.getOrigin(), visitor, boundsMin, boundsMax);
+    // the leaves the whole swept box overlaps (a limb's sweep is short: box tests are cheaper
+    // than the ray's slab tests, for the same few leaves)
+    struct Leaves : btBroadphaseAabbCallback {
+        explicit Leaves(SweepVisitor& visitor) : visitor(visitor) {}
+        bool process(const btBroadphaseProxy* proxy) override { return visitor.process(proxy); }
+        SweepVisitor& visitor;
+    } leaves(visitor);
+    btVector3 sweptMin = from.getOrigin() + boundsMin, sweptMax = from.getOrigin() + boundsMax;
+    sweptMin.setMin(to.getOrigin() + boundsMin);
+    sweptMax.setMax(to.getOrigin() + boundsMax);
+    state.broadphase->aabbTest(sweptMin, sweptMax, leaves);
 }
 
 void RayTest(PhysicsState& state, uint32_t layerMask, const btVector3& from, const btVector3& to,
