@@ -217,7 +217,7 @@ void BuildGameplay(platform::Scene&) {
     sun->GetTransform()->SetRotation(Quat::Euler(55, 25, 0));
     auto* light = sun->AddComponent<Light>();
     light->SetColor(SUN);
-    light->SetIntensity(1.15f);
+    light->SetIntensity(0.95f); // with the ambient and the sky fill, base colours show about as picked
     light->SetShadows(true);
     light->SetShadowStrength(0.55f);
     light->SetShadowDistance(40.f);
