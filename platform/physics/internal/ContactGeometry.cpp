@@ -219,6 +219,26 @@ HullFaces HullFaces::Build(const btVector3* points, int count) {
     return hull;
 }
 
+namespace {
+
+/// Bisects [a, a + dir] on the sign of the distance's slope (it falls toward the closest point and
+/// rises past it), keeping in `closest` the nearest point seen when nearer than it already is.
+void BisectForClosest(const ContactCore& core, const btVector3& a, const btVector3& dir, CoreDistance& closest) {
+    const btScalar tolerance = MIDDLE_STEP / std::sqrt(dir.length2());
+    btScalar lo = 0, hi = 1;
+    for (int i = 0; i < MIDDLE_MAX_STEPS && hi - lo > tolerance; ++i) {
+        btScalar t = btScalar(0.5) * (lo + hi);
+        CoreDistance d = core.DistanceTo(a + dir * t);
+        if (d.distance < closest.distance) closest = d;
+        if (d.normal.dot(dir) < 0)
+            lo = t;
+        else
+            hi = t;
+    }
+}
+
+} // namespace
+
 int SegmentContacts(const ContactCore& core, const btVector3& a, const btVector3& b, btScalar maxDistance,
                     CoreDistance out[3]) {
     const btVector3 dir = b - a;
@@ -246,20 +266,9 @@ int SegmentContacts(const ContactCore& core, const btVector3& a, const btVector3
     const btScalar lowest = first.distance + slopeFirst * meet;
     if (lowest > nearestEnd - MIDDLE_GAP || lowest >= maxDistance) return count;
 
-    // bisect on the sign of the slope, keeping the closest point seen
-    const btScalar tolerance = MIDDLE_STEP / std::sqrt(dir.length2());
-    btScalar lo = 0, hi = 1;
     CoreDistance middle = first;
     middle.distance = nearestEnd;
-    for (int i = 0; i < MIDDLE_MAX_STEPS && hi - lo > tolerance; ++i) {
-        btScalar t = btScalar(0.5) * (lo + hi);
-        CoreDistance d = core.DistanceTo(a + dir * t);
-        if (d.distance < middle.distance) middle = d;
-        if (d.normal.dot(dir) < 0)
-            lo = t;
-        else
-            hi = t;
-    }
+    BisectForClosest(core, a, dir, middle);
     if (middle.distance < nearestEnd - MIDDLE_GAP && middle.distance < maxDistance) out[count++] = middle;
     return count;
 }
@@ -273,18 +282,7 @@ CoreDistance SegmentDistance(const ContactCore& core, const btVector3& a, const 
     CoreDistance best = first.distance <= last.distance ? first : last;
     // the distance is convex along the segment: a minimum between the ends shows as a fall
     // leaving a and a rise arriving at b; bisect on the sign of the slope
-    if (!(first.normal.dot(dir) < 0 && last.normal.dot(dir) > 0)) return best;
-    const btScalar tolerance = MIDDLE_STEP / std::sqrt(dir.length2());
-    btScalar lo = 0, hi = 1;
-    for (int i = 0; i < MIDDLE_MAX_STEPS && hi - lo > tolerance; ++i) {
-        btScalar t = btScalar(0.5) * (lo + hi);
-        CoreDistance d = core.DistanceTo(a + dir * t);
-        if (d.distance < best.distance) best = d;
-        if (d.normal.dot(dir) < 0)
-            lo = t;
-        else
-            hi = t;
-    }
+    if (first.normal.dot(dir) < 0 && last.normal.dot(dir) > 0) BisectForClosest(core, a, dir, best);
     return best;
 }
 

@@ -266,15 +266,24 @@ struct ContactVisitor : btBroadphaseAabbCallback {
 
 } // namespace
 
-void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
-                 const btTransform& to, ClosestSweepCallback& callback) {
-    // the shape's bounds over the sweep's rotation, about its centre, as Bullet's own sweep
+namespace {
+
+/// The shape's bounds over the sweep's rotation, about its centre, as Bullet's own sweep.
+void SweptBounds(const btConvexShape& shape, const btTransform& from, const btTransform& to, btVector3& boundsMin,
+                 btVector3& boundsMax) {
     btVector3 linear, angular;
     btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
     btTransform rotation = btTransform::getIdentity();
     rotation.setRotation(from.getRotation());
-    btVector3 boundsMin, boundsMax;
     shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
+}
+
+} // namespace
+
+void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
+                 const btTransform& to, ClosestSweepCallback& callback) {
+    btVector3 boundsMin, boundsMax;
+    SweptBounds(shape, from, to, boundsMin, boundsMax);
     SweepVisitor visitor(shape, from, to, callback);
     visitor.algorithms = &state.contactAlgorithms;
     if (state.useLayerTrees)
@@ -285,12 +294,8 @@ void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& s
 
 void SweepForContinuousCollision(PhysicsState& state, const btConvexShape& shape, const btTransform& from,
                                  const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) {
-    btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
-    btTransform rotation = btTransform::getIdentity();
-    rotation.setRotation(from.getRotation());
     btVector3 boundsMin, boundsMax;
-    shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
+    SweptBounds(shape, from, to, boundsMin, boundsMax);
     SweepVisitor visitor(shape, from, to, callback, state.world->getDispatchInfo().m_allowedCcdPenetration);
     visitor.algorithms = &state.contactAlgorithms;
     // the leaves the whole swept box overlaps (a limb's sweep is short: box tests are cheaper
