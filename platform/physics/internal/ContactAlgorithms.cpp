@@ -1,6 +1,7 @@
 #include "platform/physics/internal/ContactAlgorithms.h"
 
 #include "platform/physics/internal/ContactGeometry.h"
+#include "platform/physics/internal/RoundedSweep.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -32,22 +33,6 @@ constexpr int CYLINDER_UP_Y = 1;
 /// Hulls' faces kept with no pair on them before the unused ones are let go: a match has a
 /// handful of hulls, items with hull colliders come and go.
 constexpr size_t KEPT_HULLS = 16;
-
-/// A sphere or a capsule as a segment with a radius, in the frame toOther maps into.
-struct RoundShape {
-    btVector3 a, b;
-    btScalar radius;
-};
-
-RoundShape RoundShapeOf(const btCollisionShape& shape, const btTransform& toOther) {
-    const btVector3& centre = toOther.getOrigin();
-    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-        btVector3 half = toOther.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
-        return {centre + half, centre - half, capsule.getRadius()};
-    }
-    return {centre, centre, static_cast<const btSphereShape&>(shape).getRadius()};
-}
 
 
 } // namespace
@@ -87,12 +72,8 @@ btCollisionAlgorithm* RoundContactAlgorithm::CreateFunc::CreateCollisionAlgorith
     const btCollisionObjectWrapper* body1) {
     const btCollisionShape* other = (m_swapped ? body0 : body1)->getCollisionShape();
     HullFaces* faces = nullptr;
-    bool own = true;
-    if (other->getShapeType() == CYLINDER_SHAPE_PROXYTYPE)
-        own = static_cast<const btCylinderShape*>(other)->getUpAxis() == CYLINDER_UP_Y;
-    else if (other->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE)
-        own = owner && (faces = owner->FacesOf(*static_cast<const btConvexHullShape*>(other))) != nullptr;
-    if (!own) return fallback ? fallback->CreateCollisionAlgorithm(info, body0, body1) : nullptr;
+    if (!owner || !owner->TakeCore(*other, faces))
+        return fallback ? fallback->CreateCollisionAlgorithm(info, body0, body1) : nullptr;
     void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RoundContactAlgorithm));
     return new (memory) RoundContactAlgorithm(info, body0, body1, m_swapped, faces);
 }
@@ -126,7 +107,7 @@ void RoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
 
     // both shapes in the other shape's frame: the round one as a segment, the other as a core
     const btTransform& otherPose = other->getWorldTransform();
-    const RoundShape shape = RoundShapeOf(*round->getCollisionShape(), otherPose.inverseTimes(round->getWorldTransform()));
+    const RoundedSegment shape = *AsRoundedSegment(*round->getCollisionShape(), otherPose.inverseTimes(round->getWorldTransform()));
     btScalar margin = 0;
     const ContactCore core = CoreOf(*other->getCollisionShape(), hull, margin);
 
@@ -134,7 +115,7 @@ void RoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     // a contact test may ask for points a little apart as well
     const btScalar threshold = manifold->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
     CoreDistance found[3];
-    const int count = SegmentContacts(core, shape.a, shape.b, threshold + shape.radius + margin, found);
+    const int count = SegmentContacts(core, shape.b, shape.a, threshold + shape.radius + margin, found);
 
     // Bullet wants the point on the manifold's second body and the normal pointing away from it
     const bool roundSecond = manifold->getBody0() != round->getCollisionObject();
@@ -200,6 +181,21 @@ HullFaces* ContactAlgorithms::FacesOf(const btConvexHullShape& shape) {
 }
 
 void ContactAlgorithms::Release(HullFaces& faces) { --static_cast<Hull&>(faces).users; }
+
+bool ContactAlgorithms::TakeCore(const btCollisionShape& shape, HullFaces*& faces) {
+    faces = nullptr;
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+        return true;
+    case CYLINDER_SHAPE_PROXYTYPE:
+        return static_cast<const btCylinderShape&>(shape).getUpAxis() == CYLINDER_UP_Y;
+    case CONVEX_HULL_SHAPE_PROXYTYPE:
+        return (faces = FacesOf(static_cast<const btConvexHullShape&>(shape))) != nullptr;
+    default:
+        return false;
+    }
+}
 
 void ContactAlgorithms::Register(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
     // the round shape first; each pair is registered in both orders

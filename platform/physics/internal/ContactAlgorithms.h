@@ -78,6 +78,10 @@ public:
     ContactAlgorithms();
     ~ContactAlgorithms();
 
+    /// Whether the shape has a core the closed-form geometry handles (a box, a sphere, a Y-axis
+    /// cylinder, a hull that spans a volume); a hull's faces are taken for the caller, who gives
+    /// them back with Release.
+    bool TakeCore(const btCollisionShape& shape, HullFaces*& faces);
     /// The faces of a hull, worked out once for every pair that touches it (the pair's algorithm
     /// holds them until it goes); null for a hull that spans no volume.
     HullFaces* FacesOf(const btConvexHullShape& shape);

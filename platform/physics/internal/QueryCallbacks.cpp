@@ -64,22 +64,7 @@ struct SweepVisitor : btBroadphaseRayCallback {
     /// (its faces taken from the world's contact geometry; give them back with Release) or a
     /// sphere. False for other shapes, or without a rounded moving shape.
     bool CoreFor(const btCollisionShape& other, ContactCore& core, btScalar& margin, HullFaces*& faces) const {
-        if (!algorithms || !moving) return false;
-        faces = nullptr;
-        switch (other.getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE:
-        case SPHERE_SHAPE_PROXYTYPE:
-            break;
-        case CYLINDER_SHAPE_PROXYTYPE:
-            if (static_cast<const btCylinderShape&>(other).getUpAxis() != 1) return false;
-            break;
-        case CONVEX_HULL_SHAPE_PROXYTYPE:
-            faces = algorithms->FacesOf(static_cast<const btConvexHullShape&>(other));
-            if (!faces) return false;
-            break;
-        default:
-            return false;
-        }
+        if (!algorithms || !moving || !algorithms->TakeCore(other, faces)) return false;
         core = CoreOf(other, faces, margin);
         return true;
     }
