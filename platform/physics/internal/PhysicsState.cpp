@@ -32,7 +32,6 @@ protected:
 
 } // namespace
 
-
 PhysicsState::PhysicsState(const PhysicsWorldSettings& worldSettings) : settings(worldSettings) {
     layerMatrix.fill(ALL_LAYERS);
     // Bullet's default pools hold 4096 manifolds and 4096 pair algorithms (4.4 MB a world); a full

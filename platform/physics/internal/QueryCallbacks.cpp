@@ -117,6 +117,7 @@ struct SweepVisitor : btBroadphaseRayCallback {
         if (!moving || other.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
         const auto& compound = static_cast<const btCompoundShape&>(other);
         const int count = compound.getNumChildShapes();
+        if (count > 4) return false; // (bodies of many colliders go to Bullet's query)
         for (int i = 0; i < count; ++i) {
             int type = compound.getChildShape(i)->getShapeType();
             if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
@@ -128,7 +129,6 @@ struct SweepVisitor : btBroadphaseRayCallback {
         };
         Found found[4];
         int hits = 0;
-        if (count > 4) return false;
         for (int i = 0; i < count; ++i) {
             std::optional<RoundedSegment> still =
                 AsRoundedSegment(*compound.getChildShape(i), pose * compound.getChildTransform(i));
