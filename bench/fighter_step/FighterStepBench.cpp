@@ -23,7 +23,8 @@
 // summary per N goes to stderr once every run is done. BM_PlainRagdoll times the plain ragdolls
 // alone, with and without pins and limb CCD. Prints JSON unless another --benchmark_format is
 // given. With --state_hash=N it only steps 8 full fighters N times and prints a hash of their
-// state (bodies, bones, walking bodies, puppet states), to compare two builds bit for bit.
+// state (bodies, bones, walking bodies, puppet states), to compare two builds bit for bit;
+// with --plain_steps=N it only steps 8 plain ragdolls N times (for a profiler).
 
 #include "platform/animation/Animation.h"
 #include "platform/engine/Engine.h"
@@ -716,6 +717,18 @@ int main(int argc, char** argv) {
             scene.world.Step(DT);
         std::printf("{\"fighters\": 8, \"steps\": %d, \"state_hash\": \"%016llx\", \"standing\": %d}\n", steps,
                     static_cast<unsigned long long>(StateHash(scene)), scene.Standing());
+        return 0;
+    }
+    // --plain_steps=N: no benchmark, only N steps of 8 plain ragdolls (after their settling
+    // steps), so that a profiler can compare them with the full fighters of --state_hash
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--plain_steps=", 0) != 0) continue;
+        int steps = std::max(0, std::atoi(arg.c_str() + 14));
+        PlainScene scene(8, Recipe(), true);
+        for (int s = 0; s < steps; ++s)
+            scene.Step();
+        std::printf("{\"fighters\": 8, \"steps\": %d, \"standing\": %d}\n", steps, scene.Standing(Recipe().size()));
         return 0;
     }
     // JSON by default, so that runs can be compared by tools
