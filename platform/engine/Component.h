@@ -53,6 +53,18 @@ public:
     /// A copy of this component with the same settings (used by Instantiate).
     virtual std::unique_ptr<Component> Clone() const = 0;
 
+    /// The per-step callbacks a component class has its own body for, as bits.
+    enum FrameCallback : uint8_t { FixedUpdateCallback = 1, UpdateCallback = 2, LateUpdateCallback = 4 };
+    /// Which of FixedUpdate, Update and LateUpdate this component's class overrides; the world
+    /// calls only those (PLATFORM_COMPONENT answers for its class; the default is all three).
+    virtual uint8_t FrameCallbacks() const { return FixedUpdateCallback | UpdateCallback | LateUpdateCallback; }
+    /// The bit of one callback when the class's member is its own or a base's other than Component's.
+    static constexpr uint8_t OwnCallback(void (Component::*)(), uint8_t) { return 0; }
+    template <class C>
+    static constexpr uint8_t OwnCallback(void (C::*)(), uint8_t bit) {
+        return bit;
+    }
+
     // Lifecycle, all optional.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -85,6 +97,7 @@ private:
     bool destroyed_ = false; // OnDestroy delivered
     bool startQueued_ = false;
     int64_t registryIndex_ = -1; // slot in the world's component list
+    int32_t callerIndex_[3] = {-1, -1, -1}; // slots in the world's lists of FixedUpdate, Update, LateUpdate callers
 };
 
 } // namespace platform
@@ -94,5 +107,10 @@ private:
 public:                                                                                             \
     const char* TypeName() const override { return #T; }                                            \
     std::unique_ptr<::platform::Component> Clone() const override { return std::make_unique<T>(*this); } \
+    uint8_t FrameCallbacks() const override {                                                       \
+        return ::platform::Component::OwnCallback(&T::FixedUpdate, FixedUpdateCallback) |             \
+               ::platform::Component::OwnCallback(&T::Update, UpdateCallback) |                       \
+               ::platform::Component::OwnCallback(&T::LateUpdate, LateUpdateCallback);                \
+    }                                                                                               \
                                                                                                     \
 public:

@@ -189,9 +189,10 @@ void World::RunFixedSteps() {
         time_.inFixedStep = true;
         time_.fixedTime += static_cast<float>(step);
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(static_cast<float>(step));
-        size_t n = components_.size();
+        std::vector<Component*>& callers = callers_[0];
+        size_t n = callers.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = callers[i];
             if (c && c->running_ && c->started_) c->FixedUpdate();
         }
         time_.inFixedStep = false;
@@ -201,9 +202,10 @@ void World::RunFixedSteps() {
 
 void World::UpdateComponents(int phase) {
     // Components added during this loop are not updated until they have started.
-    size_t n = components_.size();
+    std::vector<Component*>& callers = callers_[phase == 0 ? 1 : 2];
+    size_t n = callers.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = callers[i];
         if (!c || !c->running_ || !c->started_) continue;
         if (phase == 0)
             c->Update();
@@ -245,6 +247,12 @@ void World::RefreshComponent(Component& c) {
         c.awoken_ = true;
         c.registryIndex_ = static_cast<int64_t>(components_.size());
         components_.push_back(&c);
+        uint8_t callbacks = c.FrameCallbacks();
+        for (size_t k = 0; k < 3; ++k)
+            if (callbacks & (1u << k)) {
+                c.callerIndex_[k] = static_cast<int32_t>(callers_[k].size());
+                callers_[k].push_back(&c);
+            }
         c.Awake();
         if (!guard) return;
     }
@@ -318,8 +326,7 @@ void World::DestroyNow(Object* object) {
     c->destroyed_ = true;
     StopRoutines(c);
     for (WorldSystem* s : systemOrder_) s->OnObjectDestroyed(*c);
-    if (c->registryIndex_ >= 0 && c->registryIndex_ < static_cast<int64_t>(components_.size()))
-        components_[c->registryIndex_] = nullptr;
+    Unregister(*c);
     GameObject* go = c->GetGameObject();
     auto& list = go->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -355,8 +362,7 @@ void World::DestroyGameObjectNow(GameObject* root) {
             c->destroyed_ = true;
             StopRoutines(c);
             for (WorldSystem* s : systemOrder_) s->OnObjectDestroyed(*c);
-            if (c->registryIndex_ >= 0 && c->registryIndex_ < static_cast<int64_t>(components_.size()))
-                components_[c->registryIndex_] = nullptr;
+            Unregister(*c);
         }
     NotifyDestroyed(*root);
     DetachAndFree(root);
@@ -391,7 +397,18 @@ void World::DetachAndFree(GameObject* object) {
         }
 }
 
+void World::Unregister(Component& c) {
+    if (c.registryIndex_ >= 0 && c.registryIndex_ < static_cast<int64_t>(components_.size()))
+        components_[static_cast<size_t>(c.registryIndex_)] = nullptr;
+    for (size_t k = 0; k < 3; ++k) {
+        int32_t slot = c.callerIndex_[k];
+        if (slot >= 0 && static_cast<size_t>(slot) < callers_[k].size()) callers_[k][static_cast<size_t>(slot)] = nullptr;
+        c.callerIndex_[k] = -1;
+    }
+}
+
 void World::CompactComponents() {
+    // every freed caller slot is a freed component slot too, so the lists shrink together
     size_t nulls = static_cast<size_t>(std::count(components_.begin(), components_.end(), nullptr));
     if (nulls < 64 && nulls * 4 < components_.size() + 4) return;
     size_t out = 0;
@@ -401,6 +418,16 @@ void World::CompactComponents() {
             components_[out++] = c;
         }
     components_.resize(out);
+    for (size_t k = 0; k < 3; ++k) {
+        std::vector<Component*>& callers = callers_[k];
+        size_t kept = 0;
+        for (Component* c : callers)
+            if (c) {
+                c->callerIndex_[k] = static_cast<int32_t>(kept);
+                callers[kept++] = c;
+            }
+        callers.resize(kept);
+    }
 }
 
 void World::ForEachComponent(const std::function<bool(Component&)>& visit, bool includeInactive) const {

@@ -137,6 +137,8 @@ public:
     void OnAttached(Component& component);
     void RefreshActivity(GameObject& root);
     void RefreshComponent(Component& component);
+    /// Takes a destroyed component out of the component list and the callers' lists.
+    void Unregister(Component& component);
     void LiveActivate(GameObject& root);
 
 private:
@@ -173,6 +175,10 @@ private:
     int nextListenerId_ = 1;
 
     std::vector<Component*> components_; // awoken components in creation order; null = freed
+    /// Awoken components whose class has its own FixedUpdate, Update, LateUpdate: one list per
+    /// callback, each in creation order; null = freed. Most components (transforms, colliders,
+    /// bodies, joints) have none, and the per-step loops never touch them.
+    std::vector<Component*> callers_[3];
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<std::pair<float, Handle<Object>>> timedDestroys_;

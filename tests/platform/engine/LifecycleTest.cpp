@@ -1,6 +1,8 @@
 #include "Recorder.h"
 #include "tests/support/WorldTest.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -151,6 +153,58 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesTheObject) {
     DestroyImmediate(go->GetTransform());
     EXPECT_TRUE(log.Contains("Transform cannot be destroyed"));
     EXPECT_NE(go->GetTransform(), nullptr);
+}
+
+TEST_F(Lifecycle, PerStepCallsReachEveryOverrideAndSkipTheRest) {
+    struct Counter : Component {
+        PLATFORM_COMPONENT(Counter)
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    struct Inheritor : Counter { // overrides nothing itself: it updates through its base
+        PLATFORM_COMPONENT(Inheritor)
+    };
+    GameObject* go = GameObject::Create("A");
+    auto* inheritor = go->AddComponent<Inheritor>();
+    EXPECT_EQ(inheritor->FrameCallbacks(), Component::UpdateCallback);
+    EXPECT_EQ(go->GetTransform()->FrameCallbacks(), 0);
+    EXPECT_EQ(go->AddComponent<Recorder>()->FrameCallbacks(),
+              Component::FixedUpdateCallback | Component::UpdateCallback | Component::LateUpdateCallback);
+    Step(3, 0.02f);
+    EXPECT_EQ(inheritor->updates, 3);
+}
+
+TEST_F(Lifecycle, SurvivorsKeepTheirOrderAfterManyDestroys) {
+    auto jp = std::make_shared<Journal>();
+    Journal& j = *jp;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 100; ++i) {
+        objects.push_back(GameObject::Create("R" + std::to_string(i)));
+        objects.back()->AddComponent<Recorder>(jp, std::to_string(i));
+    }
+    Step();
+    for (int i = 0; i < 100; ++i)
+        if (i % 5 != 0) Destroy(objects[static_cast<size_t>(i)]);
+    Step(); // the destroyed leave the world's lists at the end of this frame
+    j.calls.clear();
+    Step();
+    auto updates = [&j] {
+        std::vector<std::string> out;
+        for (const std::string& call : j.calls)
+            if (call.size() > 7 && call.compare(call.size() - 7, 7, ":Update") == 0) out.push_back(call);
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; i += 5)
+        expected.push_back(std::to_string(i) + ":Update");
+    EXPECT_EQ(updates(), expected);
+    // a survivor destroyed after the lists shrank takes only itself out (not the one now in its old slot)
+    Destroy(objects[10]);
+    Step();
+    j.calls.clear();
+    Step();
+    expected.erase(std::find(expected.begin(), expected.end(), "10:Update"));
+    EXPECT_EQ(updates(), expected);
 }
 
 TEST_F(Lifecycle, TimedDestroyWaitsForGameTime) {
