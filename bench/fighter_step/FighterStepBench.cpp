@@ -11,9 +11,11 @@
 // a built RagdollController (shapes, masses, inertia, damping, friction, joint frames,
 // limits, motors), the same solver settings, row solver, joint constraint and closed-form
 // contact algorithms (capsules and spheres on boxes, cylinders, hulls and spheres, registered on
-// its dispatcher as the engine's world does), servos pointed at a fixed pose every step, limits
-// solved only near their ends as the physics module does, and a PD pin force toward that pose in
-// a pre-tick callback, stepped with stepSimulation(0.02, 0). Its limbs use Bullet's own
+// its dispatcher as the engine's world does), servos pointed at the rest pose every step, limits
+// solved only near their ends as the physics module does, and a PD pin force in a pre-tick
+// callback toward that pose carried round the same circle at the same speed as the full
+// fighters walk (so both move their bodies as far through the broadphase each step; the plain
+// ragdolls slide rather than step), stepped with stepSimulation(0.02, 0). Its limbs use Bullet's own
 // continuous detection (a sphere of 0.8 of the limb's radius swept once it moves its radius in a
 // step); the engine sweeps its limbs itself after the step, to the same thresholds.
 //
@@ -59,6 +61,8 @@ constexpr int WALKER_LAYER = 8;
 constexpr int RAGDOLL_LAYER = 9;
 constexpr int SETTLE_STEPS = 50;
 constexpr float SPACING = 2.5f;
+constexpr float WALK_RADIUS = 0.6f; // every fighter walks round a circle about its spot
+constexpr float WALK_SPEED = 1.2f;  // m/s
 
 using Clock = std::chrono::steady_clock;
 
@@ -174,7 +178,7 @@ struct FullScene {
     FullFighter AddFighter(int index) {
         std::string name = "Fighter" + std::to_string(index);
         Vector3 centre = SpotOf(index);
-        const float radius = 0.6f;
+        const float radius = WALK_RADIUS;
         Vector3 start = centre + Vector3(radius, 0, 0);
         Quaternion facing = Quat::LookRotation({0, 0, 1}); // along the circle at its start
 
@@ -184,7 +188,7 @@ struct FullScene {
         walkerObject->GetTransform()->SetPositionAndRotation(start + Vector3(0, 0.005f, 0), facing);
         f.walker = walkerObject->AddComponent<CharacterMovement>();
         f.walker->SetCollisionMask(1u << 0); // the floor's layer
-        f.walker->SetMaxWalkSpeed(1.2f);
+        f.walker->SetMaxWalkSpeed(WALK_SPEED);
         f.walker->SetGroundFromFlatTops(true); // as the game's fighters
         auto* walk = walkerObject->AddComponent<CircleWalk>();
         walk->centre = centre;
@@ -352,8 +356,11 @@ struct PlainScene {
     struct Body {
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btRigidBody> body;
-        btVector3 pinTarget;
+        btVector3 home;      // where the pose puts the body, relative to the ragdoll's root
+        btVector3 pinTarget; // where the walking pose puts it now
+        btVector3 pinVelocity{0, 0, 0};
         float pinScale = 0;
+        int ragdoll = 0;
     };
     btDefaultCollisionConfiguration configuration;
     platform::detail::ContactAlgorithms contacts; // outlives the dispatcher it is registered on
@@ -375,6 +382,7 @@ struct PlainScene {
     std::vector<Gate> gates;
     bool pins = true;
     bool continuous = true;
+    float elapsed = 0; // seconds stepped, for the walking pose
 
     PlainScene(int count, const std::vector<BodyRecipe>& recipe, bool pinned, bool continuousLimbs = true)
         : pins(pinned), continuous(continuousLimbs) {
@@ -409,7 +417,7 @@ struct PlainScene {
     }
 
     void AddRagdoll(int index, const std::vector<BodyRecipe>& recipe) {
-        btTransform offset(btQuaternion::getIdentity(), ToBt(SpotOf(index)));
+        btTransform offset(btQuaternion::getIdentity(), ToBt(SpotOf(index) + Vector3(WALK_RADIUS, 0, 0)));
         size_t first = bodies.size();
         for (const BodyRecipe& r : recipe) {
             Body b;
@@ -444,8 +452,10 @@ struct PlainScene {
                 b.body->setCcdMotionThreshold(r.radius);
                 b.body->setCcdSweptSphereRadius(0.8f * r.radius);
             }
+            b.home = r.pose.getOrigin();
             b.pinTarget = info.m_startWorldTransform.getOrigin();
             b.pinScale = r.pinScale;
+            b.ragdoll = index;
             world.addRigidBody(b.body.get());
             bodies.push_back(std::move(b));
         }
@@ -492,7 +502,7 @@ struct PlainScene {
         static_cast<PlainScene*>(w->getWorldUserInfo())->Pin(dt);
     }
 
-    /// The pin: a critically damped spring (10 rad/s) toward the fixed pose, capped at 30 m/s²,
+    /// The pin: a critically damped spring (10 rad/s) toward the walking pose, capped at 30 m/s²,
     /// plus gravity compensation, each scaled by the body's pin share.
     void Pin(btScalar) {
         if (!pins) return;
@@ -501,7 +511,7 @@ struct PlainScene {
         for (Body& b : bodies) {
             btRigidBody& body = *b.body;
             btVector3 accel =
-                kp * (b.pinTarget - body.getCenterOfMassPosition()) - kd * body.getLinearVelocity();
+                kp * (b.pinTarget - body.getCenterOfMassPosition()) + kd * (b.pinVelocity - body.getLinearVelocity());
             if (accel.length2() > 900.f) accel *= 30.f / accel.length();
             body.applyCentralForce((accel - gravity) * (b.pinScale / body.getInvMass()));
         }
@@ -529,8 +539,27 @@ struct PlainScene {
         }
     }
 
-    /// One 50 Hz step: servos toward the fixed pose (the rest pose), limits gated, then Bullet.
+    /// Carries the pose round the full fighters' circle at their walking speed, turned to face
+    /// along it, so that the plain bodies travel as far per step as the full fighters' do.
+    void MovePose() {
+        const float turnRate = WALK_SPEED / WALK_RADIUS; // rad/s
+        float angle = turnRate * elapsed;
+        btVector3 along(std::cos(angle), 0, std::sin(angle));
+        btVector3 tangent(-along.z(), 0, along.x());
+        btQuaternion facing(btVector3(0, 1, 0), -angle); // the pose faces +z at the start
+        btVector3 spin(0, -turnRate, 0);
+        for (Body& b : bodies) {
+            btVector3 turned = quatRotate(facing, b.home);
+            b.pinTarget = ToBt(SpotOf(b.ragdoll)) + WALK_RADIUS * along + turned;
+            b.pinVelocity = WALK_SPEED * tangent + spin.cross(turned);
+        }
+    }
+
+    /// One 50 Hz step: the pose moved on, servos toward it (the rest pose, whose joint angles are
+    /// all 0), limits gated, then Bullet.
     void Step() {
+        elapsed += DT;
+        MovePose();
         for (auto& c : joints)
             for (int i = 3; i < 6; ++i)
                 c->setServoTarget(i, 0);
@@ -549,7 +578,7 @@ struct PlainScene {
         return rows;
     }
 
-    /// Ragdolls whose first body (the hips) is still within 0.35 m of where it was pinned.
+    /// Ragdolls whose first body (the hips) is still within 0.35 m of its pin target.
     int Standing(size_t bodiesPerRagdoll) const {
         int n = 0;
         for (size_t i = 0; i < bodies.size(); i += bodiesPerRagdoll)
