@@ -19,7 +19,7 @@
 // continuous detection (a sphere of 0.8 of the limb's radius swept once it moves its radius in a
 // step); the engine sweeps its limbs itself after the step, to the same thresholds.
 //
-// Both run in the same benchmark, one after the other, each timed step by step; the counters
+// Both run in the same benchmark, taking turns of 25 steps, each timed step by step; the counters
 // give µs per step (mean, median, p99), µs per fighter and the ratio full / plain, in wall time
 // and in the thread's CPU time (which a busy host inflates less). A one-line
 // summary per N goes to stderr once every run is done. BM_PlainRagdoll times the plain ragdolls
@@ -63,6 +63,8 @@ constexpr int SETTLE_STEPS = 50;
 constexpr float SPACING = 2.5f;
 constexpr float WALK_RADIUS = 0.6f; // every fighter walks round a circle about its spot
 constexpr float WALK_SPEED = 1.2f;  // m/s
+constexpr size_t TURN_STEPS = 25;       // steps each scene takes in its turn
+constexpr size_t MIN_PLAIN_STEPS = 500; // plain steps timed at least, however short the run
 
 using Clock = std::chrono::steady_clock;
 
@@ -634,9 +636,21 @@ void BM_FighterStep(benchmark::State& state) {
     double fullCpu = 0, plainCpu = 0; // µs of thread CPU time over all timed steps
     double walkSpeed = 0;
     {
+        // Both scenes live side by side and take turns, a block of steps each, so that a change
+        // in the host's load during the run weighs on both alike.
         FullScene scene(count);
+        PlainScene bare(count, recipe, true);
         PhysicsWorld& physics = PhysicsSystem::Current()->GetWorld();
         int64_t stepsBefore = physics.StepCount();
+        auto plainSteps = [&](size_t steps) {
+            for (size_t i = 0; i < steps; ++i) {
+                double cpu = ThreadCpuMicros();
+                auto start = Clock::now();
+                bare.Step();
+                plain.push_back(MicrosSince(start));
+                plainCpu += ThreadCpuMicros() - cpu;
+            }
+        };
         for (auto _ : state) {
             double cpu = ThreadCpuMicros();
             auto start = Clock::now();
@@ -645,27 +659,21 @@ void BM_FighterStep(benchmark::State& state) {
             fullCpu += ThreadCpuMicros() - cpu;
             full.push_back(us);
             state.SetIterationTime(us * 1e-6);
+            if (full.size() % TURN_STEPS == 0) {
+                state.PauseTiming();
+                plainSteps(TURN_STEPS);
+                state.ResumeTiming();
+            }
         }
+        if (plain.size() < MIN_PLAIN_STEPS) plainSteps(MIN_PLAIN_STEPS - plain.size());
         stepsPerFrame =
             full.empty()
                 ? 0
                 : static_cast<int>((physics.StepCount() - stepsBefore) / static_cast<int64_t>(full.size()));
         fullStanding = scene.Standing();
         walkSpeed = scene.MeanWalkSpeed();
-    }
-    {
-        PlainScene scene(count, recipe, true);
-        size_t steps = std::clamp<size_t>(full.size(), 500, 20000);
-        plain.reserve(steps);
-        for (size_t i = 0; i < steps; ++i) {
-            double cpu = ThreadCpuMicros();
-            auto start = Clock::now();
-            scene.Step();
-            plain.push_back(MicrosSince(start));
-            plainCpu += ThreadCpuMicros() - cpu;
-        }
-        plainStanding = scene.Standing(recipe.size());
-        plainRows = scene.SolverRows();
+        plainStanding = bare.Standing(recipe.size());
+        plainRows = bare.SolverRows();
     }
 
     StepStats f = StepStats::Of(full), p = StepStats::Of(plain);
