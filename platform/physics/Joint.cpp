@@ -4,6 +4,8 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/JointSetup.h"
+#include "platform/physics/internal/PhysicsState.h"
 
 #include <algorithm>
 
@@ -114,8 +116,10 @@ void Joint::SetDrive(const JointDrive& drive) {
 
 void Joint::SetTargetRotation(const Quaternion& rotation) {
     settings_.targetRotation = rotation;
-    if (system_ && system_->GetWorld().IsValid(id_))
-        system_->GetWorld().Joint(id_).SetTargetRotation(rotation);
+    // set every step by a ragdoll's drive: straight to the record, with no view to build
+    if (!system_) return;
+    if (detail::JointRecord* joint = system_->GetWorld().State().GetJoint(id_))
+        detail::JointSetup::SetTargetRotation(*joint, rotation);
 }
 
 void Joint::SetEnableCollision(bool enable) {

@@ -5,22 +5,11 @@
 #include "platform/physics/internal/JointSetup.h"
 #include "platform/physics/internal/PhysicsState.h"
 
-#include <cstring>
-
 namespace platform {
 
 using detail::FromBullet;
 using detail::JointRecord;
 using detail::JointSetup;
-
-namespace {
-
-/// Equal down to the sign of zero, so that skipping an unchanged target is exact.
-bool SameBits(const Quaternion& a, const Quaternion& b) {
-    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
-}
-
-} // namespace
 
 JointRecord* PhysicsJoint::Record(const char* call) const {
     JointRecord* record = state_ ? state_->GetJoint(id_) : nullptr;
@@ -82,13 +71,7 @@ Quaternion PhysicsJoint::TargetRotation() const {
 }
 
 void PhysicsJoint::SetTargetRotation(const Quaternion& rotation) {
-    JointRecord* j = Record("SetTargetRotation");
-    if (!j) return;
-    Quaternion target = glm::normalize(rotation);
-    // a drive held on one pose gets the same target step after step: its servos already have it
-    if (SameBits(target, j->settings.targetRotation)) return;
-    j->settings.targetRotation = target;
-    JointSetup::ApplyTarget(*j->constraint, j->settings, j->order);
+    if (JointRecord* j = Record("SetTargetRotation")) JointSetup::SetTargetRotation(*j, rotation);
 }
 
 bool PhysicsJoint::EnableCollision() const {

@@ -3,10 +3,28 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsState.h"
 
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+/// The record of a running body, or null: one slot look-up, with no view built and no log, for
+/// the reads that every pin and drive makes each step.
+detail::BodyRecord* RecordOf(PhysicsSystem* system, BodyId id) {
+    return system ? system->GetWorld().State().GetBody(id) : nullptr;
+}
+
+/// Kept out of Live, so that the check every force and read makes stays small enough to inline.
+[[gnu::noinline]] void WarnNotRunning(const char* call) {
+    Log::Warning(std::string("PHYSICS: Rigidbody.") + call +
+                 " on a body that is not running (inactive object)");
+}
+
+} // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other) : Component(other), settings_(other.settings_) {
     settings_.userPointer = nullptr;
@@ -17,10 +35,8 @@ Rigidbody::~Rigidbody() {
 }
 
 bool Rigidbody::Live(const char* call) const {
-    if (system_ && system_->GetWorld().IsValid(id_)) return true;
-    if (call)
-        Log::Warning(std::string("PHYSICS: Rigidbody.") + call +
-                     " on a body that is not running (inactive object)");
+    if (RecordOf(system_, id_)) return true;
+    if (call) WarnNotRunning(call);
     return false;
 }
 
@@ -95,7 +111,8 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetection mode) {
 }
 
 Vector3 Rigidbody::Position() const {
-    if (Live(nullptr)) return system_->GetWorld().Body(id_).Position();
+    if (const detail::BodyRecord* r = RecordOf(system_, id_))
+        return detail::FromBullet(r->body->getWorldTransform().getOrigin());
     return GetTransform() ? GetTransform()->Position() : Vector3(0);
 }
 
@@ -107,7 +124,8 @@ void Rigidbody::SetPosition(const Vector3& position) {
 }
 
 Quaternion Rigidbody::Rotation() const {
-    if (Live(nullptr)) return system_->GetWorld().Body(id_).Rotation();
+    if (const detail::BodyRecord* r = RecordOf(system_, id_))
+        return detail::FromBullet(r->body->getWorldTransform().getRotation());
     return GetTransform() ? GetTransform()->Rotation() : Quaternion(1, 0, 0, 0);
 }
 
@@ -127,7 +145,8 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
 }
 
 Vector3 Rigidbody::Velocity() const {
-    return Live(nullptr) ? system_->GetWorld().Body(id_).Velocity() : settings_.velocity;
+    const detail::BodyRecord* r = RecordOf(system_, id_);
+    return r ? detail::FromBullet(r->body->getLinearVelocity()) : settings_.velocity;
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
@@ -136,7 +155,8 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
-    return Live(nullptr) ? system_->GetWorld().Body(id_).AngularVelocity() : settings_.angularVelocity;
+    const detail::BodyRecord* r = RecordOf(system_, id_);
+    return r ? detail::FromBullet(r->body->getAngularVelocity()) : settings_.angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -118,6 +119,11 @@ bool Finite(const Vector3& v) {
 
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+/// Equal down to the sign of zero.
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
 }
 
 Vector3 RotationVector(const Quaternion& from, const Quaternion& to) {
@@ -260,7 +266,8 @@ bool RagdollController::Build(Transform* targetRoot) {
         muscleOfBone[b] = MuscleCount();
         muscles_.push_back(std::move(muscle));
         motions_.push_back(motion);
-        appliedTorque_.push_back(recipe.maxTorque);
+        drives_.push_back({});
+        drives_.back().appliedTorque = recipe.maxTorque;
         object->AddComponent<MuscleCollisionBroadcaster>()->SetMuscle(this, MuscleCount() - 1);
     }
     // internal collisions start off: while pinned the limbs pass through each other
@@ -417,8 +424,7 @@ void RagdollController::AnimatedPose(const Muscle& muscle, Vector3& position, Qu
     rotation = glm::normalize(bone->Rotation() * muscle.targetRotationOffset);
 }
 
-void RagdollController::ApplyBlend(int index, Vector3& position, Quaternion& rotation) const {
-    float blend = TargetBlend();
+void RagdollController::ApplyBlend(int index, float blend, Vector3& position, Quaternion& rotation) const {
     if (blend >= 1.f) return;
     float s = blend * blend * (3.f - 2.f * blend); // smooth start and end
     if (index < static_cast<int>(blendFromPositions_.size()))
@@ -432,7 +438,7 @@ Vector3 RagdollController::TargetPosition(int index) const {
     Vector3 position;
     Quaternion rotation;
     AnimatedPose(muscles_[index], position, rotation);
-    ApplyBlend(index, position, rotation);
+    ApplyBlend(index, TargetBlend(), position, rotation);
     return position;
 }
 
@@ -441,7 +447,7 @@ Quaternion RagdollController::TargetRotation(int index) const {
     Vector3 position;
     Quaternion rotation;
     AnimatedPose(muscles_[index], position, rotation);
-    ApplyBlend(index, position, rotation);
+    ApplyBlend(index, TargetBlend(), position, rotation);
     return rotation;
 }
 
@@ -460,7 +466,8 @@ void RagdollController::BlendFromCurrentPose(float seconds) {
 
 void RagdollController::OnEnable() {
     if (PhysicsSystem* system = PhysicsSystem::Current())
-        listenerId_ = system->AddPreStepListener([this](float dt) { PreStep(dt); });
+        listenerId_ = system->AddPreStepListener(
+            [this, system](float dt) { PreStep(dt, system->GetWorld().Gravity()); });
     haveLastTargets_ = false;
 }
 
@@ -470,7 +477,7 @@ void RagdollController::OnDisable() {
     listenerId_ = 0;
 }
 
-bool RagdollController::RecoverFromFloor(const std::vector<Vector3>& targets) {
+bool RagdollController::RecoverFromFloor() {
     Transform* root = targetRoot_.Get();
     int hipsIndex = GetMuscleIndex(HumanoidBone::Hips);
     Rigidbody* hips = hipsIndex >= 0 && !muscles_[hipsIndex].removed ? muscles_[hipsIndex].rigidbody.Get() : nullptr;
@@ -479,11 +486,12 @@ bool RagdollController::RecoverFromFloor(const std::vector<Vector3>& targets) {
     Vector3 hipsAt = hips->Position();
     if (!(hipsAt.y < ground - settings_.recoverDepth)) return false;
     // pinned, the hips go back to their animated place; limp, the lowest body to the ground
-    bool pinned = state_ == RagdollState::Alive && settings_.pinWeight * muscles_[hipsIndex].props.pinWeight > 0 &&
-                  Finite(targets[hipsIndex]);
+    const Vector3& target = drives_[hipsIndex].targetPosition;
+    bool pinned = state_ == RagdollState::Alive &&
+                  settings_.pinWeight * muscles_[hipsIndex].props.pinWeight > 0 && Finite(target);
     Vector3 offset(0);
     if (pinned) {
-        offset = targets[hipsIndex] - hipsAt;
+        offset = target - hipsAt;
     } else {
         float lowest = hipsAt.y;
         for (const Muscle& m : muscles_)
@@ -504,88 +512,102 @@ bool RagdollController::RecoverFromFloor(const std::vector<Vector3>& targets) {
     return true;
 }
 
-void RagdollController::PreStep(float dt) {
+void RagdollController::PreStep(float dt, const Vector3& gravity) {
     if (muscles_.empty() || dt <= 0) return;
-    bool alive = state_ == RagdollState::Alive;
+    StepGains gains;
+    gains.dt = dt;
     const float w0 = settings_.pinFrequency;
-    const float kp = w0 * w0;
-    const float kd = 2.f * settings_.pinDampingRatio * w0;
-    const Vector3 gravity = Physics::Gravity();
-    lastTargets_.resize(muscles_.size(), Vector3(0));
-    appliedTorque_.resize(muscles_.size(), -1.f); // a copy hands its drives over on its first step
+    gains.stiffness = w0 * w0;
+    gains.damping = 2.f * settings_.pinDampingRatio * w0;
+    gains.gravity = gravity;
+    gains.alive = state_ == RagdollState::Alive;
+    drives_.resize(muscles_.size());
 
-    // targets of this step: the bones' world poses come from the skeleton's own cache (worked
-    // out once after the animation moved them, parents before children)
-    std::vector<Vector3>& positions = stepPositions_;
-    std::vector<Quaternion>& rotations = stepRotations_;
-    positions.resize(muscles_.size());
-    rotations.resize(muscles_.size());
-    badTarget_.resize(muscles_.size(), false);
-    for (int i = 0; i < MuscleCount(); ++i) {
-        AnimatedPose(muscles_[i], positions[i], rotations[i]);
-        ApplyBlend(i, positions[i], rotations[i]);
-        bool finite = Finite(positions[i]) && Finite(rotations[i]);
-        if (!finite && !badTarget_[i])
-            Log::Warning("RAGDOLL: muscle " + std::to_string(i) +
-                         " has a non-finite animated target; it is neither pinned nor driven until it has one");
-        badTarget_[i] = !finite;
-    }
-    if (RecoverFromFloor(positions)) haveLastTargets_ = false;
-
-    for (int i = 0; i < MuscleCount(); ++i) {
-        Muscle& muscle = muscles_[i];
-        Rigidbody* body = muscle.rigidbody.Get();
-        if (muscle.removed || !body) continue;
-        if (badTarget_[i] || (muscle.parentIndex >= 0 && badTarget_[muscle.parentIndex])) {
-            // no pin and a slack drive: nothing non-finite reaches the body
-            Joint* joint = muscle.joint.Get();
-            if (joint && appliedTorque_[i] != 0.f) {
-                JointDrive drive = joint->Drive();
-                drive.enabled = false;
-                drive.maxTorque = 0.f;
-                joint->SetDrive(drive);
-                appliedTorque_[i] = 0.f;
-            }
-            continue;
-        }
-        Vector3 targetVelocity = haveLastTargets_ && !badTarget_[i] ? (positions[i] - lastTargets_[i]) / dt : Vector3(0);
-        lastTargets_[i] = positions[i];
-
-        // pin: a critically damped spring toward the animated position, on the velocity error
-        float pin =
-            alive && muscle.connected ? settings_.pinWeight * muscle.props.pinWeight * muscle.pinScale : 0.f;
-        if (pin > 0) {
-            Vector3 accel = kp * (positions[i] - body->Position()) + kd * (targetVelocity - body->Velocity());
-            accel = Vec::ClampMagnitude(accel, settings_.maxPinAcceleration) * pin - gravity * pin;
-            body->AddForce(accel, ForceMode::Acceleration);
-            if (muscle.parentIndex < 0) {
-                // the hips: a PD torque toward the animated orientation keeps the body upright
-                Vector3 torque =
-                    settings_.pelvisTorqueSpring * RotationVector(body->Rotation(), rotations[i]) -
-                    settings_.pelvisTorqueDamper * body->AngularVelocity();
-                body->AddTorque(Vec::ClampMagnitude(torque, settings_.maxPelvisTorque) * pin,
-                                ForceMode::Force);
-            }
-        }
-
-        // drive: the joint turns toward the animated rotation relative to the parent's
-        Joint* joint = muscle.joint.Get();
-        if (!joint || !muscle.connected || muscle.parentIndex < 0) continue;
-        float torque = alive ? muscle.maxTorque * settings_.muscleWeight * muscle.props.muscleWeight : 0.f;
-        if (torque != appliedTorque_[i]) {
-            JointDrive drive = joint->Drive();
-            drive.enabled = torque > 0;
-            drive.maxTorque = torque;
-            joint->SetDrive(drive);
-            appliedTorque_[i] = torque;
-        }
-        if (torque > 0) {
-            Quaternion local = glm::inverse(rotations[muscle.parentIndex]) * rotations[i];
-            joint->SetTargetRotation(glm::normalize(glm::inverse(muscle.restLocalRotation) * local));
-        }
-    }
+    WorkOutTargets();
+    if (RecoverFromFloor()) haveLastTargets_ = false;
+    // muscles come parents first: each drive finds its parent's target already worked out
+    for (int i = 0; i < MuscleCount(); ++i)
+        PinAndDrive(i, gains);
     haveLastTargets_ = true;
     if (blendSeconds_ > 0 && blendTime_ < blendSeconds_) blendTime_ += dt;
+}
+
+void RagdollController::WorkOutTargets() {
+    // the bones' world poses come from the skeleton's own cache (worked out once after the
+    // animation moved them, parents before children)
+    const float blend = TargetBlend();
+    for (int i = 0; i < MuscleCount(); ++i) {
+        MuscleDrive& drive = drives_[i];
+        AnimatedPose(muscles_[i], drive.targetPosition, drive.targetRotation);
+        ApplyBlend(i, blend, drive.targetPosition, drive.targetRotation);
+        bool finite = Finite(drive.targetPosition) && Finite(drive.targetRotation);
+        if (!finite && !drive.badTarget)
+            Log::Warning("RAGDOLL: muscle " + std::to_string(i) +
+                         " has a non-finite animated target; it is neither pinned nor driven until it has one");
+        drive.badTarget = !finite;
+    }
+}
+
+void RagdollController::PinAndDrive(int index, const StepGains& gains) {
+    Muscle& muscle = muscles_[index];
+    MuscleDrive& drive = drives_[index];
+    Rigidbody* body = muscle.rigidbody.Get();
+    if (muscle.removed || !body) return;
+    Joint* joint = muscle.joint.Get();
+    const int parent = muscle.parentIndex;
+    if (drive.badTarget || (parent >= 0 && drives_[parent].badTarget)) {
+        // no pin and a slack drive: nothing non-finite reaches the body
+        if (joint && drive.appliedTorque != 0.f) {
+            JointDrive slack = joint->Drive();
+            slack.enabled = false;
+            slack.maxTorque = 0.f;
+            joint->SetDrive(slack);
+            drive.appliedTorque = 0.f;
+        }
+        return;
+    }
+    const Vector3& position = drive.targetPosition;
+    Vector3 targetVelocity = haveLastTargets_ ? (position - drive.lastTarget) / gains.dt : Vector3(0);
+    drive.lastTarget = position;
+
+    // pin: a critically damped spring toward the animated position, on the velocity error
+    float pin = gains.alive && muscle.connected
+                    ? settings_.pinWeight * muscle.props.pinWeight * muscle.pinScale
+                    : 0.f;
+    if (pin > 0) {
+        Vector3 accel = gains.stiffness * (position - body->Position()) +
+                        gains.damping * (targetVelocity - body->Velocity());
+        accel = Vec::ClampMagnitude(accel, settings_.maxPinAcceleration) * pin - gains.gravity * pin;
+        body->AddForce(accel, ForceMode::Acceleration);
+        if (parent < 0) {
+            // the hips: a PD torque toward the animated orientation keeps the body upright
+            Vector3 torque =
+                settings_.pelvisTorqueSpring * RotationVector(body->Rotation(), drive.targetRotation) -
+                settings_.pelvisTorqueDamper * body->AngularVelocity();
+            body->AddTorque(Vec::ClampMagnitude(torque, settings_.maxPelvisTorque) * pin, ForceMode::Force);
+        }
+    }
+
+    // drive: the joint turns toward the animated rotation relative to the parent's
+    if (!joint || !muscle.connected || parent < 0) return;
+    float torque = gains.alive ? muscle.maxTorque * settings_.muscleWeight * muscle.props.muscleWeight : 0.f;
+    if (torque != drive.appliedTorque) {
+        JointDrive strength = joint->Drive();
+        strength.enabled = torque > 0;
+        strength.maxTorque = torque;
+        joint->SetDrive(strength);
+        drive.appliedTorque = torque;
+    }
+    if (torque > 0) {
+        // the rest rotation is set when the muscle is built: its inverse is worked out once
+        if (!drive.haveRestInverse || !SameBits(drive.restSource, muscle.restLocalRotation)) {
+            drive.restSource = muscle.restLocalRotation;
+            drive.restInverse = glm::inverse(muscle.restLocalRotation);
+            drive.haveRestInverse = true;
+        }
+        Quaternion local = glm::inverse(drives_[parent].targetRotation) * drive.targetRotation;
+        joint->SetTargetRotation(glm::normalize(drive.restInverse * local));
+    }
 }
 
 } // namespace platform

@@ -108,16 +108,42 @@ class RagdollController : public Component {
     void OnDisable() override;
 
 private:
-    /// Pins and drives, run before every simulation step.
-    void PreStep(float dt);
+    /// What the pins and drives keep of one muscle, within a step and from one to the next.
+    struct MuscleDrive {
+        Vector3 targetPosition{0};             ///< this step's target
+        Quaternion targetRotation{1, 0, 0, 0}; ///< this step's target
+        Vector3 lastTarget{0};                 ///< last step's target position, for the target velocity
+        float appliedTorque = -1.f;            ///< drive strength last handed to the joint (-1: none yet)
+        bool badTarget = false;                ///< the target was not finite (logged once until it is again)
+        bool haveRestInverse = false;          ///< restInverse is worked out, from restSource
+        Quaternion restSource{1, 0, 0, 0};     ///< the muscle's rest rotation when restInverse was worked out
+        Quaternion restInverse{1, 0, 0, 0};    ///< its inverse
+    };
+
+    /// What every muscle's pin and drive share in one step.
+    struct StepGains {
+        float dt = 0.f;        ///< seconds of the step
+        float stiffness = 0.f; ///< pin spring, 1/s²
+        float damping = 0.f;   ///< pin damper, 1/s
+        Vector3 gravity{0};    ///< the world's, which the pin holds up
+        bool alive = true;     ///< pins and drives work at all
+    };
+
+    /// Pins and drives, run before every simulation step of a world with this gravity.
+    void PreStep(float dt, const Vector3& gravity);
+    /// This step's target of every muscle; marks (and logs once) the ones that are not finite.
+    void WorkOutTargets();
+    /// Pins one muscle's body toward its target and points its joint's drive at it.
+    void PinAndDrive(int index, const StepGains& gains);
     /// The animated pose of a muscle's body (no blend).
     void AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const;
-    /// A target pose (animated or cached) blended from the pose caught by BlendFromCurrentPose.
-    void ApplyBlend(int index, Vector3& position, Quaternion& rotation) const;
+    /// A target pose (animated or cached) blended from the pose caught by BlendFromCurrentPose,
+    /// at blend (TargetBlend) of the way.
+    void ApplyBlend(int index, float blend, Vector3& position, Quaternion& rotation) const;
     /// Indices of a muscle and all its descendants, the muscle first.
     std::vector<int> Subtree(int index) const;
     /// Puts the body back on the floor when its hips sank below the animated root; true if it did.
-    bool RecoverFromFloor(const std::vector<Vector3>& targets);
+    bool RecoverFromFloor();
     /// Whether two muscles may collide at all (not jointed, not siblings).
     bool MayCollide(int a, int b) const;
 
@@ -133,17 +159,11 @@ private:
     std::vector<Quaternion> blendFromRotations_;
     float blendSeconds_ = 0.f;
     float blendTime_ = 0.f;
-    // last step's target positions, for the target velocity
-    std::vector<Vector3> lastTargets_;
-    bool haveLastTargets_ = false;
-    // this step's targets (kept to spare allocations)
-    std::vector<Vector3> stepPositions_;
-    std::vector<Quaternion> stepRotations_;
-    // drive strength last handed to each joint (a change rebuilds nothing, but is not free)
-    std::vector<float> appliedTorque_;
+    // per muscle, in muscle order: targets, last targets and drive strengths (a copy starts
+    // without, and hands its drives over on its first step)
+    std::vector<MuscleDrive> drives_;
+    bool haveLastTargets_ = false; // last step's targets are there for a target velocity
     int recoveries_ = 0;
-    // muscles whose animated target was not finite (logged once each until it is again)
-    std::vector<bool> badTarget_;
     // configured motion of each joint's axes, for SetAngularLimits
     std::vector<std::array<JointMotion, 3>> motions_;
 };

@@ -2,9 +2,11 @@
 
 #include "platform/engine/Log.h"
 #include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::detail {
 
@@ -40,6 +42,11 @@ int MiddleAxis(RotateOrder order) {
         return 0;
     }
     return 1;
+}
+
+/// Equal down to the sign of zero, so that skipping an unchanged target is exact.
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
 }
 
 } // namespace
@@ -148,8 +155,26 @@ void JointSetup::ApplyTarget(btGeneric6DofSpring2Constraint& constraint, const J
         if (AxisOf(settings, i).motion != JointMotion::Locked) axes |= 1 << i;
     if (axes == 0) return;
     btVector3 angles = AnglesOf(settings.targetRotation, order, axes);
+    // written straight into the motors, wrapped as setServoTarget would: a call per axis saved
     for (int i = 0; i < 3; ++i)
-        if (axes & (1 << i)) constraint.setServoTarget(3 + i, angles[i]);
+        if (axes & (1 << i))
+            constraint.getRotationalLimitMotor(i)->m_servoTarget = WrappedServoTarget(angles[i]);
+}
+
+void JointSetup::SetTargetRotation(JointRecord& joint, const Quaternion& rotation) {
+    Quaternion target = glm::normalize(rotation);
+    // a drive held on one pose gets the same target step after step: its servos already have it
+    if (SameBits(target, joint.settings.targetRotation)) return;
+    joint.settings.targetRotation = target;
+    ApplyTarget(*joint.constraint, joint.settings, joint.order);
+}
+
+float JointSetup::WrapFarServoTarget(float shifted) {
+    // the same float operations as Bullet 3.24's setServoTarget, in the same order
+    float wrapped = shifted - SIMD_2_PI * std::floor(shifted / SIMD_2_PI);
+    if (wrapped >= SIMD_2_PI) return 0.f - SIMD_PI;
+    if (wrapped < 0) return (SIMD_2_PI + wrapped == SIMD_2_PI ? 0.f : SIMD_2_PI + wrapped) - SIMD_PI;
+    return wrapped - SIMD_PI;
 }
 
 void JointSetup::ApplyBreakForce(btGeneric6DofSpring2Constraint& constraint, float breakForce,

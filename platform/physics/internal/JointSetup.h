@@ -10,6 +10,8 @@
 
 namespace platform::detail {
 
+struct JointRecord;
+
 class JointSetup {
 public:
     /// The Euler order for the settings; Auto puts the narrowest axis in the middle.
@@ -27,6 +29,19 @@ public:
     /// Points the servos of the axes that are not locked at the settings' target rotation.
     static void ApplyTarget(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
                             RotateOrder order);
+    /// Normalises a joint's drive target, keeps it and points the servos at it; a target the
+    /// servos already have (the same bits) is skipped.
+    static void SetTargetRotation(JointRecord& joint, const Quaternion& rotation);
+    /// The servo target of an angular axis as btGeneric6DofSpring2Constraint::setServoTarget
+    /// keeps it: shifted by π, wrapped into [0, 2π) and shifted back, to the same float.
+    static float WrappedServoTarget(float radians) {
+        float shifted = radians + SIMD_PI;
+        // within ±π, as every angle AnglesOf gives is, the shifted angle lies in [0, 2π] and its
+        // quotient by 2π floors to 0, or to 1 at 2π itself, which wraps to -π
+        if (radians >= -SIMD_PI && radians <= SIMD_PI)
+            return shifted >= SIMD_2_PI ? 0.f - SIMD_PI : shifted - SIMD_PI;
+        return WrapFarServoTarget(shifted);
+    }
     /// Breaking threshold: Bullet compares impulses, so the force is taken over one step.
     static void ApplyBreakForce(btGeneric6DofSpring2Constraint& constraint, float breakForce,
                                 float stepSeconds);
@@ -34,6 +49,10 @@ public:
     /// the constraint measures them; axes (bit i for axis i) picks the angles worked out, the
     /// others read 0 (all three are given when the middle angle sits at ±90°).
     static btVector3 AnglesOf(const Quaternion& rotation, RotateOrder order, int axes = 7);
+
+private:
+    /// WrappedServoTarget of an angle beyond ±π, given the angle plus π.
+    static float WrapFarServoTarget(float shifted);
 };
 
 } // namespace platform::detail

@@ -2,7 +2,8 @@
 #include "tests/support/WorldTest.h"
 
 #include <algorithm>
-
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,6 +402,38 @@ TEST_F(PhysicsComponents, BodyOfAnInactiveObjectWarnsAndKeepsSettings) {
     crate->SetActive(true);
     EXPECT_TRUE(rb->Id().IsSet());
     EXPECT_NEAR(rb->Velocity().y, 3.f, 1e-5f) << "the velocity set while inactive carries over";
+}
+
+TEST_F(PhysicsComponents, BodyReadsGiveTheSimulatedStateWhileRunningAndTheObjectsOtherwise) {
+    // a crate tumbling off a ledge: every read equals the world's own view of the body, bit for bit
+    Floor();
+    GameObject* crate = Crate("Crate", {0, 2, 0});
+    Rigidbody* rb = crate->GetComponent<Rigidbody>();
+    rb->SetAngularVelocity({1, 2, 3});
+    rb->SetVelocity({2, 0, 1});
+    Steps(10);
+    auto bits = [](const auto& v) {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < v.length(); ++i)
+            out.push_back(std::bit_cast<uint32_t>(v[i]));
+        return out;
+    };
+    PhysicsBody view = PhysicsSystem::Current()->GetWorld().Body(rb->Id());
+    EXPECT_EQ(bits(rb->Position()), bits(view.Position()));
+    EXPECT_EQ(bits(rb->Rotation()), bits(view.Rotation()));
+    EXPECT_EQ(bits(rb->Velocity()), bits(view.Velocity()));
+    EXPECT_EQ(bits(rb->AngularVelocity()), bits(view.AngularVelocity()));
+    EXPECT_NE(rb->Velocity(), Vector3(0)) << "still moving: the reads are not defaults";
+
+    // not running: the object's pose and the motion it keeps for when it runs again, unlogged
+    LogCapture log;
+    crate->SetActive(false);
+    crate->GetTransform()->SetPositionAndRotation({5, 1, 0}, Quat::AngleAxis(30, {0, 1, 0}));
+    rb->SetVelocity({0, 3, 0});
+    EXPECT_EQ(rb->Position(), crate->GetTransform()->Position());
+    EXPECT_EQ(rb->Rotation(), crate->GetTransform()->Rotation());
+    EXPECT_EQ(rb->Velocity(), Vector3(0, 3, 0));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS"), 0);
 }
 
 TEST_F(PhysicsComponents, ColliderJoinsTheBodyItIsReparentedUnderOnceItsOwnBodyGoes) {

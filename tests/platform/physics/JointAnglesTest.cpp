@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -108,8 +109,73 @@ TEST_P(JointAngles, NearTheMiddleAxisEndMatchesBulletOnBothSides) {
     EXPECT_GT(branches[4], 0);
 }
 
+TEST_P(JointAngles, ServoTargetsLandAsBulletsOwnSetterWouldStoreThem) {
+    // the joint writes its servo targets straight into the motors: they must hold the very
+    // floats that setServoTarget would have stored for the measured angles
+    btSphereShape shape(0.1f);
+    btRigidBody body(1.f, nullptr, &shape);
+    btGeneric6DofSpring2Constraint ours(body, btTransform::getIdentity(), Order());
+    btGeneric6DofSpring2Constraint bullets(body, btTransform::getIdentity(), Order());
+    JointSettings settings;
+    settings.angularX.motion = settings.angularY.motion = settings.angularZ.motion = JointMotion::Free;
+    std::normal_distribution<float> gauss;
+    for (int n = 0; n < 5000; ++n) {
+        settings.targetRotation = glm::normalize(Quaternion(gauss(rng), gauss(rng), gauss(rng), gauss(rng)));
+        JointSetup::ApplyTarget(ours, settings, Order());
+        btVector3 angles = JointSetup::AnglesOf(settings.targetRotation, Order());
+        for (int i = 0; i < 3; ++i) {
+            bullets.setServoTarget(3 + i, angles[i]);
+            ASSERT_EQ(std::bit_cast<uint32_t>(ours.getRotationalLimitMotor(i)->m_servoTarget),
+                      std::bit_cast<uint32_t>(bullets.getRotationalLimitMotor(i)->m_servoTarget))
+                << "axis " << i << " at " << angles[i];
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, JointAngles, ::testing::Range(0, 6),
                          [](const auto& info) { return std::string(ORDER_NAMES[info.param]); });
+
+TEST(ServoTarget, WrapsEveryAngleToTheFloatBulletStores) {
+    btSphereShape shape(0.1f);
+    btRigidBody body(1.f, nullptr, &shape);
+    btGeneric6DofSpring2Constraint constraint(body, btTransform::getIdentity(), RO_XYZ);
+    auto expectSame = [&](float angle) {
+        constraint.setServoTarget(3, angle);
+        float stored = constraint.getRotationalLimitMotor(0)->m_servoTarget;
+        EXPECT_EQ(std::bit_cast<uint32_t>(JointSetup::WrappedServoTarget(angle)),
+                  std::bit_cast<uint32_t>(stored))
+            << "at " << angle << ": Bullet stores " << stored;
+    };
+    // the ends of ±π and ±π/2 and a few float steps either side, both zeros, the first turns
+    // beyond, far angles and the values no angle should be
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float edge :
+         {SIMD_PI, -SIMD_PI, SIMD_HALF_PI, -SIMD_HALF_PI, SIMD_2_PI, -SIMD_2_PI, 3 * SIMD_PI, -3 * SIMD_PI}) {
+        float below = edge, above = edge;
+        for (int k = 0; k < 8; ++k) {
+            expectSame(below);
+            expectSame(above);
+            below = std::nextafter(below, -inf);
+            above = std::nextafter(above, inf);
+        }
+    }
+    for (float angle : {0.f, -0.f, 1e-8f, -1e-8f, 1e-30f, 12.5f, -100.f, 1e6f, -3e9f, 1e30f, inf, -inf,
+                        std::numeric_limits<float>::quiet_NaN()})
+        expectSame(angle);
+    // angles whose wrap rounds below 0 (about 9π, 19π, 33π) or onto 2π itself (about 707π),
+    // found by trying every float
+    for (float angle : {0x1.c463acp+4f, 0x1.dd85a6p+5f, 0x1.9eb0b2p+6f, 0x1.15a364p+11f, 0x1.20a242p+11f}) {
+        expectSame(angle);
+        expectSame(-angle);
+    }
+    std::mt19937 rng{5};
+    std::uniform_real_distribution<float> wide(-20.f, 20.f);
+    std::uniform_real_distribution<float> exponent(-20.f, 20.f);
+    for (int n = 0; n < 20000; ++n) {
+        expectSame(wide(rng));
+        expectSame(std::exp(exponent(rng)) * (n % 2 ? -1.f : 1.f));
+    }
+}
 
 } // namespace
 } // namespace platform::detail

@@ -135,6 +135,24 @@ TEST_F(Ragdoll, FollowsAnAnimatedArmAndLetsItHangWhenTheMusclesGoSlack) {
     EXPECT_LT(f.ragdoll->Muscles()[hand].rigidbody->Position().y, shoulder.y - 0.3f);
 }
 
+TEST_F(Ragdoll, ADriveAimsFromTheRestRotationOfTheMomentEvenWhenItChanges) {
+    // standing in the rest pose every drive aims at its rest: no turn; moving a forearm's rest
+    // 30° forward about X makes its drive ask for 30° back, from the next step on
+    AddFloor();
+    Fighter f = AddFighter({0, 0, 0});
+    int forearm = f.ragdoll->GetMuscleIndex(HumanoidBone::LeftLowerArm);
+    Muscle& muscle = f.ragdoll->Muscles()[forearm];
+    Steps(5);
+    EXPECT_LT(Quat::Angle(muscle.joint->TargetRotation(), Quaternion(1, 0, 0, 0)), 0.5f);
+    Quaternion rest = muscle.restLocalRotation;
+    muscle.restLocalRotation = rest * Quat::AngleAxis(30, {1, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(Quat::Angle(muscle.joint->TargetRotation(), Quat::AngleAxis(-30, {1, 0, 0})), 0.f, 0.5f);
+    muscle.restLocalRotation = rest;
+    Steps(1);
+    EXPECT_LT(Quat::Angle(muscle.joint->TargetRotation(), Quaternion(1, 0, 0, 0)), 0.5f);
+}
+
 namespace {
 
 /// Pelvis position after a scripted fall in a fresh world: stand, get knocked down, lie, get up.
