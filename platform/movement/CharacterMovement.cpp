@@ -220,11 +220,26 @@ void CharacterMovement::SetCameraTransform(Transform* camera) {
 }
 
 NavMeshAgent* CharacterMovement::Agent() const {
-    return GetComponent<NavMeshAgent>();
+    // a component leaves its object only by being destroyed, and an object gains an agent only
+    // by an agent being made: the last lookup holds while no agent has been made since and the
+    // one it found still exists (before any agent is made, none is found)
+    uint64_t made = NavMeshAgent::CreatedCount();
+    if (made == agentsMadeAtLookup_) {
+        NavMeshAgent* agent = agent_.Get();
+        if (agent || !foundAgent_) return agent;
+    }
+    NavMeshAgent* agent = GetComponent<NavMeshAgent>();
+    agent_ = agent;
+    foundAgent_ = agent != nullptr;
+    agentsMadeAtLookup_ = made;
+    return agent;
 }
 
 bool CharacterMovement::IsPathFollowing() const {
-    NavMeshAgent* agent = Agent();
+    return Follows(Agent());
+}
+
+bool CharacterMovement::Follows(const NavMeshAgent* agent) {
     return agent && agent->IsActiveAndEnabled() && agent->HasPath() && !agent->IsStopped();
 }
 
@@ -648,11 +663,9 @@ void CharacterMovement::Simulate(float dt) {
 
     // a path of the agent steers the body; the end of a path stops it
     NavMeshAgent* agent = Agent();
-    bool following = IsPathFollowing();
-    if (following) {
+    if (Follows(agent)) {
         agent->UpdateProgress(Position());
-        following = IsPathFollowing();
-        movementDirection_ = following ? agent->SteeringDirection() : Vector3(0);
+        movementDirection_ = Follows(agent) ? agent->SteeringDirection() : Vector3(0);
     }
 
     UpdateVelocity(dt);

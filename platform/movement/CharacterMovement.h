@@ -327,6 +327,8 @@ private:
     BodyId BodyToIgnore() const;
     /// The world and filter of the running step, or freshly looked up outside a step.
     StepQueries Queries() const;
+    /// Whether an agent (or null) has a path that the body follows.
+    static bool Follows(const NavMeshAgent* agent);
 
     float radius_ = 0.4f;
     float height_ = 1.8f;
@@ -367,6 +369,9 @@ private:
     Handle<Rigidbody> body_;
     Handle<CapsuleCollider> capsule_;
     StepQueries step_;          // set while Simulate runs
+    mutable Handle<NavMeshAgent> agent_;      // the agent the last lookup found
+    mutable bool foundAgent_ = false;         // whether it found one
+    mutable uint64_t agentsMadeAtLookup_ = 0; // NavMeshAgent::CreatedCount() at that lookup
     bool groundFromTops_ = false;
     mutable GroundTop groundTop_;
     mutable int64_t sweepCount_ = 0;
