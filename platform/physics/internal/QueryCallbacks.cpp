@@ -251,9 +251,6 @@ struct ContactVisitor : btBroadphaseAabbCallback {
 
 } // namespace
 
-namespace {
-
-/// The shape's bounds over the sweep's rotation, about its centre, as Bullet's own sweep.
 void SweptBounds(const btConvexShape& shape, const btTransform& from, const btTransform& to, btVector3& boundsMin,
                  btVector3& boundsMax) {
     btVector3 linear, angular;
@@ -263,12 +260,9 @@ void SweptBounds(const btConvexShape& shape, const btTransform& from, const btTr
     shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
 }
 
-} // namespace
-
 void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
-                 const btTransform& to, ClosestSweepCallback& callback) {
-    btVector3 boundsMin, boundsMax;
-    SweptBounds(shape, from, to, boundsMin, boundsMax);
+                 const btTransform& to, const btVector3& boundsMin, const btVector3& boundsMax,
+                 ClosestSweepCallback& callback) {
     SweepVisitor visitor(shape, from, to, callback);
     visitor.algorithms = &state.contactAlgorithms;
     if (state.useLayerTrees)
