@@ -374,14 +374,15 @@ std::optional<SweepHit> PhysicsWorld::ConvexSweep(const ColliderShape& shape, co
     state_->EnsureBounds(filter.layerMask);
     detail::ShapeCache::Entry& query = queryShapes_->Get(shape);
     const auto& convex = static_cast<const btConvexShape&>(*query.shape);
-    const btTransform start = detail::ToBullet(from, rotation);
-    const btTransform end(start.getBasis(), ToBullet(to));
     // a translation's bounds about the centre depend on the shape and its rotation only
-    if (!detail::ShapeCache::HasBoundsFor(query, rotation)) {
-        detail::SweptBounds(convex, start, end, query.boundsMin, query.boundsMax);
-        query.hasBounds = true;
-        query.boundsRotation = rotation;
+    if (!detail::ShapeCache::IsTurnedBy(query, rotation)) {
+        query.basis = detail::ToBullet(from, rotation).getBasis();
+        const btTransform turned(query.basis, btVector3(0, 0, 0));
+        detail::SweptBounds(convex, turned, turned, query.boundsMin, query.boundsMax);
+        query.turned = true;
+        query.rotation = rotation;
     }
+    const btTransform start(query.basis, ToBullet(from)), end(query.basis, ToBullet(to));
     QueryGate gate(*state_, filter);
     detail::ClosestSweepCallback callback(gate);
     detail::SweepConvex(*state_, filter.layerMask, convex, start, end, query.boundsMin, query.boundsMax,

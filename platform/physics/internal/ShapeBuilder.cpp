@@ -165,21 +165,22 @@ ShapeCache::Entry& ShapeCache::Get(const ColliderShape& description) {
             return entries_.front();
         }
     bool corrected = false;
-    std::unique_ptr<btCollisionShape> shape = ShapeBuilder::Build(description, &corrected);
+    Entry built;
+    built.description = description;
+    built.shape = ShapeBuilder::Build(description, &corrected);
     if (corrected) {
-        corrected_ = Entry{description, std::move(shape)};
+        corrected_ = std::move(built);
         return corrected_;
     }
     if (entries_.size() < CAPACITY) entries_.emplace_back();
     std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
-    entries_.front() = Entry{description, std::move(shape)};
+    entries_.front() = std::move(built);
     return entries_.front();
 }
 
-bool ShapeCache::HasBoundsFor(const Entry& entry, const Quaternion& rotation) {
-    return entry.hasBounds && SameBits(entry.boundsRotation.w, rotation.w) &&
-           SameBits(entry.boundsRotation.x, rotation.x) && SameBits(entry.boundsRotation.y, rotation.y) &&
-           SameBits(entry.boundsRotation.z, rotation.z);
+bool ShapeCache::IsTurnedBy(const Entry& entry, const Quaternion& rotation) {
+    return entry.turned && SameBits(entry.rotation.w, rotation.w) && SameBits(entry.rotation.x, rotation.x) &&
+           SameBits(entry.rotation.y, rotation.y) && SameBits(entry.rotation.z, rotation.z);
 }
 
 } // namespace platform::detail

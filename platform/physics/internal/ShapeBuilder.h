@@ -4,6 +4,7 @@
 
 #include "platform/physics/PhysicsTypes.h"
 
+#include <LinearMath/btMatrix3x3.h>
 #include <LinearMath/btVector3.h>
 
 #include <memory>
@@ -32,17 +33,19 @@ public:
     struct Entry {
         ColliderShape description;
         std::unique_ptr<btCollisionShape> shape;
-        /// A sweep's bounds about the shape's centre while turned by boundsRotation (a
-        /// translation's bounds follow from the shape and its rotation alone), once worked out.
-        bool hasBounds = false;
-        Quaternion boundsRotation{1, 0, 0, 0};
+        /// The shape turned by `rotation`, once worked out: the rotation's basis and a
+        /// translation's bounds about the shape's centre (they follow from the shape and its
+        /// rotation alone).
+        bool turned = false;
+        Quaternion rotation{1, 0, 0, 0};
+        btMatrix3x3 basis = btMatrix3x3::getIdentity();
         btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
     };
     /// The entry of a description, built now if it is not kept. A description that Build has
     /// to correct is built (and logged) anew every time. Valid until the next call.
     Entry& Get(const ColliderShape& description);
-    /// Whether the bounds kept in the entry are those of this rotation.
-    static bool HasBoundsFor(const Entry& entry, const Quaternion& rotation);
+    /// Whether the basis and bounds kept in the entry are those of this rotation.
+    static bool IsTurnedBy(const Entry& entry, const Quaternion& rotation);
 
 private:
     static constexpr size_t CAPACITY = 8;
