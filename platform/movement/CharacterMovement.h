@@ -296,6 +296,7 @@ private:
         float surface = 0;            // height the probe found the surface at (margins included)
         Vector3 normal{0};            // the normal the probe reported there
         std::vector<Vector3> corners; // the face's corners, counter-clockwise seen from above
+        std::vector<float> edgeInsets; // per edge, from a corner to the next: EdgeInsets of the corners
     };
     /// The world and query filter of the step being simulated, looked up once per step.
     struct StepQueries {
@@ -321,6 +322,8 @@ private:
     /// was put somewhere by hand), taking away the velocity into what it was pushed out of.
     Vector3 PushOut(const Vector3& position);
     void UpdateVelocity(float dt);
+    /// The gravity the body falls with in a world (null: the default gravity).
+    Vector3 GravityIn(const PhysicsWorld* world) const;
     void ApplyShape();
     float CurrentHeight() const { return crouching_ ? crouchedHeight_ : height_; }
     PhysicsWorld* World() const;
