@@ -57,13 +57,25 @@ std::vector<Vector3> Outline(std::vector<Vector3> points) {
     return hull;
 }
 
-/// Whether a point lies inside a counter-clockwise outline by at least `inset` from every edge.
-bool InsideOutline(const std::vector<Vector3>& outline, const Vector3& p, float inset) {
+/// Per edge of an outline (from each corner to the next), the turn a point `inset` inside the
+/// edge makes with it: `inset` times the edge's length.
+std::vector<float> EdgeInsets(const std::vector<Vector3>& outline, float inset) {
+    std::vector<float> insets(outline.size());
     for (size_t i = 0; i < outline.size(); ++i) {
         const Vector3& a = outline[i];
         const Vector3& b = outline[(i + 1) % outline.size()];
         float edge = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
-        if (Turn(a, b, p) < inset * edge) return false;
+        insets[i] = inset * edge;
+    }
+    return insets;
+}
+
+/// Whether a point lies inside a counter-clockwise outline by at least the inset that
+/// EdgeInsets gave for each edge.
+bool InsideOutline(const std::vector<Vector3>& outline, const std::vector<float>& insets, const Vector3& p) {
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vector3& b = i + 1 < outline.size() ? outline[i + 1] : outline[0];
+        if (Turn(outline[i], b, p) < insets[i]) return false;
     }
     return true;
 }
@@ -137,8 +149,11 @@ void CharacterMovement::SetMass(float mass) {
 }
 
 Vector3 CharacterMovement::GravityVector() const {
-    PhysicsSystem* system = PhysicsSystem::Current();
-    Vector3 gravity = system ? system->GetWorld().Gravity() : Vector3(0, -9.81f, 0);
+    return GravityIn(World());
+}
+
+Vector3 CharacterMovement::GravityIn(const PhysicsWorld* world) const {
+    Vector3 gravity = world ? world->Gravity() : Vector3(0, -9.81f, 0);
     return gravity * gravityScale_;
 }
 
@@ -220,11 +235,26 @@ void CharacterMovement::SetCameraTransform(Transform* camera) {
 }
 
 NavMeshAgent* CharacterMovement::Agent() const {
-    return GetComponent<NavMeshAgent>();
+    // a component leaves its object only by being destroyed, and an object gains an agent only
+    // by an agent being made: the last lookup holds while no agent has been made since and the
+    // one it found still exists (before any agent is made, none is found)
+    uint64_t made = NavMeshAgent::CreatedCount();
+    if (made == agentsMadeAtLookup_) {
+        NavMeshAgent* agent = agent_.Get();
+        if (agent || !foundAgent_) return agent;
+    }
+    NavMeshAgent* agent = GetComponent<NavMeshAgent>();
+    agent_ = agent;
+    foundAgent_ = agent != nullptr;
+    agentsMadeAtLookup_ = made;
+    return agent;
 }
 
 bool CharacterMovement::IsPathFollowing() const {
-    NavMeshAgent* agent = Agent();
+    return Follows(Agent());
+}
+
+bool CharacterMovement::Follows(const NavMeshAgent* agent) {
     return agent && agent->IsActiveAndEnabled() && agent->HasPath() && !agent->IsStopped();
 }
 
@@ -385,7 +415,7 @@ bool CharacterMovement::GroundFromTop(const Vector3& position, float probe, Hit*
     if (!top.valid || !world || top.world != world) return false;
     float gap = position.y - top.surface;
     if (!(gap >= 0.f) || gap > GROUND_TOP_GAP || gap > probe) return false;
-    if (!InsideOutline(top.corners, position, GROUND_TOP_INSET)) return false;
+    if (!InsideOutline(top.corners, top.edgeInsets, position)) return false;
     // still the same static collider, where it was, seen by the sweeps
     if (!world->IsValid(top.collider)) return false;
     PhysicsCollider collider = world->Collider(top.collider);
@@ -446,10 +476,11 @@ void CharacterMovement::LearnGroundTop(const Vector3& position, const Hit& groun
     for (const Vector3& corner : corners)
         if (corner.y >= highest - FLAT_TOLERANCE) face.push_back(corner);
     std::vector<Vector3> outline = Outline(std::move(face));
+    std::vector<float> insets = EdgeInsets(outline, GROUND_TOP_INSET);
     // the probe must have met that face (not a side) from within it
     float surface = position.y - ground.distance;
     if (outline.empty() || std::abs(surface - highest) > GROUND_TOP_GAP ||
-        !InsideOutline(outline, position, GROUND_TOP_INSET))
+        !InsideOutline(outline, insets, position))
         return;
     top.valid = true;
     top.world = world;
@@ -460,6 +491,7 @@ void CharacterMovement::LearnGroundTop(const Vector3& position, const Hit& groun
     top.surface = surface;
     top.normal = ground.sweepNormal;
     top.corners = std::move(outline);
+    top.edgeInsets = std::move(insets);
 }
 
 CharacterMovement::Hit CharacterMovement::FindGround(const Vector3& position, float probe) const {
@@ -619,7 +651,7 @@ void CharacterMovement::UpdateVelocity(float dt) {
         horizontal = Vec::MoveTowards(horizontal, Vector3(0), deceleration_ * dt);
     // gravity acts on the ground too: there the constraint cancels it, unless a force or a
     // launch outweighs it while the constraint is paused
-    vertical += GravityVector() * dt;
+    vertical += GravityIn(step_.world ? step_.world : World()) * dt;
     velocity_ = horizontal + vertical + pendingAcceleration_ * dt + pendingVelocity_;
     pendingAcceleration_ = pendingVelocity_ = Vector3(0);
     if (walking) {
@@ -648,11 +680,9 @@ void CharacterMovement::Simulate(float dt) {
 
     // a path of the agent steers the body; the end of a path stops it
     NavMeshAgent* agent = Agent();
-    bool following = IsPathFollowing();
-    if (following) {
+    if (Follows(agent)) {
         agent->UpdateProgress(Position());
-        following = IsPathFollowing();
-        movementDirection_ = following ? agent->SteeringDirection() : Vector3(0);
+        movementDirection_ = Follows(agent) ? agent->SteeringDirection() : Vector3(0);
     }
 
     UpdateVelocity(dt);

@@ -296,6 +296,7 @@ private:
         float surface = 0;            // height the probe found the surface at (margins included)
         Vector3 normal{0};            // the normal the probe reported there
         std::vector<Vector3> corners; // the face's corners, counter-clockwise seen from above
+        std::vector<float> edgeInsets; // per edge, from a corner to the next: EdgeInsets of the corners
     };
     /// The world and query filter of the step being simulated, looked up once per step.
     struct StepQueries {
@@ -321,12 +322,16 @@ private:
     /// was put somewhere by hand), taking away the velocity into what it was pushed out of.
     Vector3 PushOut(const Vector3& position);
     void UpdateVelocity(float dt);
+    /// The gravity the body falls with in a world (null: the default gravity).
+    Vector3 GravityIn(const PhysicsWorld* world) const;
     void ApplyShape();
     float CurrentHeight() const { return crouching_ ? crouchedHeight_ : height_; }
     PhysicsWorld* World() const;
     BodyId BodyToIgnore() const;
     /// The world and filter of the running step, or freshly looked up outside a step.
     StepQueries Queries() const;
+    /// Whether an agent (or null) has a path that the body follows.
+    static bool Follows(const NavMeshAgent* agent);
 
     float radius_ = 0.4f;
     float height_ = 1.8f;
@@ -367,6 +372,9 @@ private:
     Handle<Rigidbody> body_;
     Handle<CapsuleCollider> capsule_;
     StepQueries step_;          // set while Simulate runs
+    mutable Handle<NavMeshAgent> agent_;      // the agent the last lookup found
+    mutable bool foundAgent_ = false;         // whether it found one
+    mutable uint64_t agentsMadeAtLookup_ = 0; // NavMeshAgent::CreatedCount() at that lookup
     bool groundFromTops_ = false;
     mutable GroundTop groundTop_;
     mutable int64_t sweepCount_ = 0;

@@ -27,7 +27,9 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) {
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Component(other), mesh_(other.mesh_), speed_(other.speed_), stoppingDistance_(other.stoppingDistance_),
-      slowingDistance_(other.slowingDistance_), updatePosition_(other.updatePosition_) {}
+      slowingDistance_(other.slowingDistance_), updatePosition_(other.updatePosition_) {
+    ++createdCount_;
+}
 
 NavMeshAgent::~NavMeshAgent() = default;
 

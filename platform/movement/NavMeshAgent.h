@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ class NavMeshAgent : public Component {
     PLATFORM_COMPONENT(NavMeshAgent)
 
     /// An agent with the default settings and no path.
-    NavMeshAgent() = default;
+    NavMeshAgent() { ++createdCount_; }
     /// Copies the settings; the copy has no path.
     NavMeshAgent(const NavMeshAgent& other);
     /// Drops the path.
@@ -84,8 +85,14 @@ class NavMeshAgent : public Component {
     /// Walks the path by itself when no CharacterMovement does and UpdatePosition is on.
     void FixedUpdate() override;
 
+    /// Counts the agents made so far (copies included), in every world: a value seen again
+    /// means no object has gained an agent since, so a lookup of an object's agent still holds.
+    static uint64_t CreatedCount() { return createdCount_; }
+
 private:
     Vector3 Position() const;
+
+    inline static uint64_t createdCount_ = 0;
 
     std::shared_ptr<NavMesh> mesh_;
     float speed_ = 3.5f;

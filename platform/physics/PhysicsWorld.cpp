@@ -39,7 +39,8 @@ bool RayEnds(const char* query, const Vector3& origin, const Vector3& direction,
 } // namespace
 
 PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings)
-    : state_(std::make_unique<PhysicsState>(settings)) {}
+    : state_(std::make_unique<PhysicsState>(settings)), queryShapes_(std::make_unique<detail::ShapeCache>()) {
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -353,11 +354,13 @@ std::optional<SweepHit> PhysicsWorld::CapsuleCast(const Vector3& point1, const V
         Log::Warning("PHYSICS: CapsuleCast with a zero direction finds nothing");
         return std::nullopt;
     }
-    // a Y capsule turned from +Y onto the line between the cap centres
+    // a Y capsule turned from +Y onto the line between the cap centres (an upright one, as a
+    // walking body's, needs no turn: FromToRotation gives the identity for it)
     Vector3 axis = point2 - point1;
     float length = glm::length(axis);
-    Quaternion rotation =
-        length > 1e-6f ? Quat::FromToRotation(Vector3(0, 1, 0), axis / length) : Quaternion(1, 0, 0, 0);
+    bool upright = axis.x == 0 && axis.z == 0 && axis.y > 0;
+    Quaternion rotation = length > 1e-6f && !upright ? Quat::FromToRotation(Vector3(0, 1, 0), axis / length)
+                                                     : Quaternion(1, 0, 0, 0);
     Vector3 center = 0.5f * (point1 + point2);
     return ConvexSweep(ColliderShape::Capsule(radius, length + 2.f * radius), rotation, center,
                        center + unit * maxDistance, filter);
@@ -369,11 +372,20 @@ std::optional<SweepHit> PhysicsWorld::ConvexSweep(const ColliderShape& shape, co
     float length = glm::length(to - from);
     if (!(length > 0)) return std::nullopt;
     state_->EnsureBounds(filter.layerMask);
-    std::unique_ptr<btCollisionShape> built = detail::ShapeBuilder::Build(shape);
-    auto* convex = static_cast<btConvexShape*>(built.get());
+    detail::ShapeCache::Entry& query = queryShapes_->Get(shape);
+    const auto& convex = static_cast<const btConvexShape&>(*query.shape);
+    // a translation's bounds about the centre depend on the shape and its rotation only
+    if (!detail::ShapeCache::IsTurnedBy(query, rotation)) {
+        query.basis = detail::ToBullet(from, rotation).getBasis();
+        const btTransform turned(query.basis, btVector3(0, 0, 0));
+        detail::SweptBounds(convex, turned, turned, query.boundsMin, query.boundsMax);
+        query.turned = true;
+        query.rotation = rotation;
+    }
+    const btTransform start(query.basis, ToBullet(from)), end(query.basis, ToBullet(to));
     QueryGate gate(*state_, filter);
     detail::ClosestSweepCallback callback(gate);
-    detail::SweepConvex(*state_, filter.layerMask, *convex, detail::ToBullet(from, rotation), detail::ToBullet(to, rotation),
+    detail::SweepConvex(*state_, filter.layerMask, convex, start, end, query.boundsMin, query.boundsMax,
                         callback);
     if (callback.hit.collider < 0) return std::nullopt;
     const detail::ColliderRecord* c = state_->colliders.At(static_cast<uint32_t>(callback.hit.collider));

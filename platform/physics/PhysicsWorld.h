@@ -20,6 +20,7 @@ namespace platform {
 
 namespace detail {
 class PhysicsState;
+class ShapeCache;
 }
 
 class PhysicsWorld {
@@ -143,6 +144,7 @@ public:
 
 private:
     std::unique_ptr<detail::PhysicsState> state_;
+    std::unique_ptr<detail::ShapeCache> queryShapes_; // the shapes that shape queries sweep
 };
 
 } // namespace platform

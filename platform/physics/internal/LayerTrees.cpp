@@ -2,6 +2,7 @@
 
 #include "platform/physics/internal/PhysicsState.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace platform::detail {
@@ -69,6 +70,19 @@ void LayerTrees::Rebuild(const PhysicsState& state) {
     seen_.assign(static_cast<size_t>(objects.size()), 0);
     queryStamp_ = 0;
     membershipDirty_ = false;
+}
+
+void LayerTrees::CollectObjects(uint32_t layerMask, std::vector<btCollisionObject*>& out) const {
+    out.clear();
+    const uint32_t visit = layerMask & filled_;
+    for (uint32_t bits = visit; bits != 0; bits &= bits - 1)
+        for (const Member& member : layers_[static_cast<size_t>(std::countr_zero(bits))].members)
+            out.push_back(member.object);
+    if (std::popcount(visit) < 2) return; // one layer's members are in the world's order
+    std::sort(out.begin(), out.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void LayerTrees::RefreshBounds(uint32_t layerMask) {

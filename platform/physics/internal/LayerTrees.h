@@ -38,6 +38,9 @@ public:
     bool MembershipCurrent() const { return !membershipDirty_; }
     /// The layers of the object at an index of the world's object array (membership current).
     uint32_t LayersAt(int worldIndex) const { return objectLayers_[static_cast<size_t>(worldIndex)]; }
+    /// The objects on the layers of the mask, in the world's object order, each once
+    /// (membership current).
+    void CollectObjects(uint32_t layerMask, std::vector<btCollisionObject*>& out) const;
     /// Brings the trees of the layers in the mask up to date with the broadphase bounds of their
     /// objects (which the caller has refreshed for those layers). Call UpdateMembership first.
     void RefreshBounds(uint32_t layerMask);

@@ -286,19 +286,21 @@ void PhysicsState::EnsureBounds(uint32_t layerMask) {
     // layers left stale by the last step: refreshed only when a query looks at them (walking
     // bodies that sweep against the level need not refresh every ragdoll limb)
     queryTrees.UpdateMembership(*this);
+    // refreshes one object as Bullet's full pass does; the trees of its layers lag behind then
+    uint32_t refreshed = 0;
+    auto refresh = [this, &refreshed](btCollisionObject* object) {
+        if (!object->getBroadphaseHandle() || !(world->getForceUpdateAllAabbs() || object->isActive())) return;
+        world->updateSingleAabb(object);
+        refreshed |= queryTrees.LayersAt(object->getWorldArrayIndex());
+    };
     uint32_t need = staleLayers & layerMask;
     if (need == ALL_LAYERS) {
         world->updateAabbs();
         queryTrees.MarkStale(ALL_LAYERS);
     } else if (need != 0) {
-        btCollisionObjectArray& objects = world->getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            if ((queryTrees.LayersAt(i) & need) == 0) continue;
-            btCollisionObject* object = objects[i];
-            if (object->getBroadphaseHandle() && (world->getForceUpdateAllAabbs() || object->isActive()))
-                world->updateSingleAabb(object);
-        }
-        queryTrees.MarkStale(ALL_LAYERS);
+        queryTrees.CollectObjects(need, boundsScratch);
+        for (btCollisionObject* object : boundsScratch)
+            refresh(object);
     }
     staleLayers &= ~layerMask;
     if (!movedBodies.empty() || !movedColliders.empty()) {
@@ -325,12 +327,11 @@ void PhysicsState::EnsureBounds(uint32_t layerMask) {
                   });
         boundsScratch.erase(std::unique(boundsScratch.begin(), boundsScratch.end()), boundsScratch.end());
         for (btCollisionObject* object : boundsScratch)
-            if (object->getBroadphaseHandle() && (world->getForceUpdateAllAabbs() || object->isActive()))
-                world->updateSingleAabb(object);
-        queryTrees.MarkStale(ALL_LAYERS);
+            refresh(object);
     }
     movedBodies.clear();
     movedColliders.clear();
+    queryTrees.MarkStale(refreshed);
     if (useLayerTrees) queryTrees.RefreshBounds(layerMask);
 }
 

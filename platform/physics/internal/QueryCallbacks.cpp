@@ -37,7 +37,8 @@ struct SweepVisitor : btBroadphaseRayCallback {
         }
         m_lambda_max = direction.dot(motion);
         // a pure translation of a sphere or capsule can be cast in closed form against others
-        if (from.getBasis() == to.getBasis()) {
+        translates = from.getBasis() == to.getBasis();
+        if (translates) {
             this->motion = motion;
             moving = AsRoundedSegment(shape, from);
         }
@@ -182,9 +183,12 @@ struct SweepVisitor : btBroadphaseRayCallback {
     bool ApartAllAlong(const btTransform& pose, const btConvexShape& other) const {
         const btScalar slack = btScalar(0.002);
         btTransform toLocal = pose.inverse();
+        btTransform start = toLocal * from;
+        // (a translation ends turned as it starts)
+        btTransform end = translates ? btTransform(start.getBasis(), toLocal(to.getOrigin())) : toLocal * to;
         btVector3 sweptMin, sweptMax, endMin, endMax, otherMin, otherMax;
-        shape.getAabb(toLocal * from, sweptMin, sweptMax);
-        shape.getAabb(toLocal * to, endMin, endMax);
+        shape.getAabb(start, sweptMin, sweptMax);
+        shape.getAabb(end, endMin, endMax);
         sweptMin.setMin(endMin);
         sweptMax.setMax(endMax);
         other.getAabb(btTransform::getIdentity(), otherMin, otherMax);
@@ -198,6 +202,7 @@ struct SweepVisitor : btBroadphaseRayCallback {
     btCollisionWorld::ConvexResultCallback& result;
     btScalar allowedPenetration; // how far past a touch a hit may stop (Bullet's continuous casts)
     ContactAlgorithms* algorithms = nullptr; // the world's contact geometry, for closed-form casts
+    bool translates = false;               // the shape ends turned as it starts
     std::optional<RoundedSegment> moving; // the shape at the start, when it translates and is rounded
     btVector3 motion{0, 0, 0};
 };
@@ -251,9 +256,6 @@ struct ContactVisitor : btBroadphaseAabbCallback {
 
 } // namespace
 
-namespace {
-
-/// The shape's bounds over the sweep's rotation, about its centre, as Bullet's own sweep.
 void SweptBounds(const btConvexShape& shape, const btTransform& from, const btTransform& to, btVector3& boundsMin,
                  btVector3& boundsMax) {
     btVector3 linear, angular;
@@ -263,12 +265,9 @@ void SweptBounds(const btConvexShape& shape, const btTransform& from, const btTr
     shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boundsMin, boundsMax);
 }
 
-} // namespace
-
 void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
-                 const btTransform& to, ClosestSweepCallback& callback) {
-    btVector3 boundsMin, boundsMax;
-    SweptBounds(shape, from, to, boundsMin, boundsMax);
+                 const btTransform& to, const btVector3& boundsMin, const btVector3& boundsMax,
+                 ClosestSweepCallback& callback) {
     SweepVisitor visitor(shape, from, to, callback);
     visitor.algorithms = &state.contactAlgorithms;
     if (state.useLayerTrees)

@@ -76,8 +76,15 @@ struct ClosestSweepCallback : btCollisionWorld::ConvexResultCallback {
 /// Minkowski difference instead of conservative advancement; compound and concave shapes go
 /// through Bullet's general object query. The first hit the callback keeps is the answer.
 /// Only objects on the layers of the mask are visited (through the state's per-layer trees).
+/// boundsMin-boundsMax are the shape's bounds over the sweep about its centre (SweptBounds).
 void SweepConvex(PhysicsState& state, uint32_t layerMask, const btConvexShape& shape, const btTransform& from,
-                 const btTransform& to, ClosestSweepCallback& callback);
+                 const btTransform& to, const btVector3& boundsMin, const btVector3& boundsMax,
+                 ClosestSweepCallback& callback);
+
+/// The shape's bounds over a sweep's rotation, about its centre, as Bullet's own sweep takes
+/// them; they depend on the shape and the two rotations only.
+void SweptBounds(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                 btVector3& boundsMin, btVector3& boundsMax);
 
 /// Bullet's convex sweep over the whole broadphase, as its world's convexSweepTest (the same
 /// bounds, the penetration its continuous collision allows, its general object query), with

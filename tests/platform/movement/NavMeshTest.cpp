@@ -205,6 +205,44 @@ TEST_F(NavMeshTest, MoveToLocationWithinTheStoppingDistanceAndStopMovement) {
     EXPECT_NEAR(Vec::Magnitude(agent->DesiredVelocity()), agent->Speed(), 1e-4f);
 }
 
+TEST_F(NavMeshTest, BodyFindsAnAgentAddedLaterAndForgetsADestroyedOne) {
+    WalledLevel();
+    CharacterMovement* body = Body({5, 0, -5});
+    Settle(body); // walked with no agent: the body has looked for one and found none
+    EXPECT_EQ(body->Agent(), nullptr);
+    // an agent on another object is not the body's
+    GameObject* prop = GameObject::Create("Prop");
+    prop->GetTransform()->SetPosition({-5, 0, -5});
+    prop->AddComponent<NavMeshAgent>();
+    Steps(1);
+    EXPECT_EQ(body->Agent(), nullptr);
+    EXPECT_FALSE(body->IsPathFollowing());
+
+    // one added to the body's object is followed from the next step on
+    NavMeshAgent* agent = body->GetGameObject()->AddComponent<NavMeshAgent>();
+    EXPECT_EQ(body->Agent(), agent);
+    body->MoveToLocation({-8, 0, -5});
+    ASSERT_TRUE(body->IsPathFollowing());
+    Steps(25);
+    EXPECT_LT(body->Position().x, 4.f);
+
+    // a copy of the body follows its own agent
+    GameObject* copy = Instantiate(body->GetGameObject());
+    auto* copied = copy->GetComponent<CharacterMovement>();
+    EXPECT_EQ(copied->Agent(), copy->GetComponent<NavMeshAgent>());
+    EXPECT_NE(copied->Agent(), agent);
+
+    // a second agent waits behind the first; each destroyed one is gone for the body at once
+    NavMeshAgent* spare = body->GetGameObject()->AddComponent<NavMeshAgent>();
+    EXPECT_EQ(body->Agent(), agent);
+    DestroyImmediate(agent);
+    EXPECT_EQ(body->Agent(), spare);
+    EXPECT_FALSE(body->IsPathFollowing());
+    DestroyImmediate(spare);
+    EXPECT_EQ(body->Agent(), nullptr);
+    Steps(1);
+}
+
 TEST_F(NavMeshTest, AgentMovesItsOwnObjectWhenAsked) {
     WalledLevel();
     GameObject* prop = GameObject::Create("Prop");

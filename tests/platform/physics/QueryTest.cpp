@@ -1,3 +1,4 @@
+#include "platform/engine/Log.h"
 #include "tests/platform/physics/PhysicsScenes.h"
 
 #include <gtest/gtest.h>
@@ -264,4 +265,75 @@ TEST(PhysicsQueries, QueriesSeeABodyWhereItWasMovedWithoutAStep) {
         ASSERT_TRUE(hit.has_value());
         EXPECT_EQ(hit->collider, ball) << move;
     }
+}
+
+TEST(PhysicsQueries, ShapeSweepsAnswerAsInAFreshWorldWhateverWasSweptBefore) {
+    // the world keeps the shapes its sweeps use: a sweep must answer to the bit as it would in a
+    // world that never swept anything, after sweeps of other sizes and rotations and of more
+    // shapes than it keeps
+    auto level = [](PhysicsWorld& world) {
+        AddFloor(world);
+        // a post beside the sweeps' line: only a shape that reaches out sideways meets it
+        AddStatic(world, {3, 0.5f, 0.9f}, ColliderShape::Box(Vector3(0.1f, 0.5f, 0.1f)));
+    };
+    struct Sweep {
+        ColliderShape shape;
+        Quaternion rotation;
+        Vector3 from, to;
+    };
+    std::vector<Sweep> sweeps;
+    const Quaternion lying = Quat::AngleAxis(90.f, {1, 0, 0}); // a capsule along z
+    for (int i = 0; i < 6; ++i) {
+        // two radii of three heights each: the same capsule upright (down onto the floor) and
+        // lying (along x, its end reaching the post)
+        ColliderShape capsule = ColliderShape::Capsule(0.15f + 0.05f * static_cast<float>(i % 2),
+                                                       1.6f + 0.2f * static_cast<float>(i / 2));
+        sweeps.push_back({capsule,
+                          Quat::Identity(),
+                          {0.5f * static_cast<float>(i), 3, -2},
+                          {0.5f * static_cast<float>(i), -1, -2}});
+        sweeps.push_back({capsule, lying, {0, 0.5f, 0}, {6, 0.5f, 0}});
+    }
+    for (int i = 0; i < 4; ++i)
+        sweeps.push_back({ColliderShape::Sphere(0.1f + 0.05f * static_cast<float>(i)),
+                          Quat::Identity(),
+                          {0, 0.4f, 0.7f},
+                          {6, 0.4f, 0.7f}});
+
+    auto sweep = [](PhysicsWorld& world, const Sweep& s) {
+        return world.ConvexSweep(s.shape, s.rotation, s.from, s.to);
+    };
+    std::vector<std::optional<SweepHit>> fresh;
+    int hits = 0;
+    for (const Sweep& s : sweeps) {
+        PhysicsWorld world;
+        level(world);
+        fresh.push_back(sweep(world, s));
+        hits += fresh.back().has_value() ? 1 : 0;
+    }
+    EXPECT_EQ(hits, static_cast<int>(sweeps.size())); // every one meets the floor or the post
+
+    PhysicsWorld world;
+    level(world);
+    for (int pass = 0; pass < 3; ++pass)
+        for (size_t k = 0; k < sweeps.size(); ++k) {
+            size_t i = pass == 1 ? sweeps.size() - 1 - k : k;
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", sweep " + std::to_string(i));
+            std::optional<SweepHit> hit = sweep(world, sweeps[i]);
+            ASSERT_EQ(hit.has_value(), fresh[i].has_value());
+            if (!hit) continue;
+            EXPECT_EQ(hit->collider, fresh[i]->collider);
+            EXPECT_EQ(hit->distance, fresh[i]->distance);
+            EXPECT_EQ(hit->normal, fresh[i]->normal);
+            EXPECT_EQ(hit->point, fresh[i]->point);
+        }
+}
+
+TEST(PhysicsQueries, SweepOfATooSmallShapeIsLoggedEveryTime) {
+    PhysicsWorld world;
+    AddFloor(world);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(world.SphereCast({0, 1, 0}, 0.0001f, {0, -1, 0}, 2.f).has_value());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: collider radius is too small"), 3);
 }
