@@ -78,6 +78,7 @@ void AnimatorController::AddParameter(AnimatorParameter parameter) {
         return;
     }
     int index = static_cast<int>(parameters_.size());
+    ++revision_;
     parameterByName_[parameter.name] = index;
     parameterById_[parameter.id] = index;
     parameters_.push_back(std::move(parameter));
@@ -131,6 +132,7 @@ int AnimatorController::AddLayer(std::string name, float defaultWeight, std::vec
     layer.defaultWeight = Mathf::Clamp01(defaultWeight);
     layer.mask = std::move(mask);
     layers_.push_back(std::move(layer));
+    ++revision_;
     return static_cast<int>(layers_.size()) - 1;
 }
 
@@ -167,6 +169,7 @@ AnimatorState& AnimatorController::AddEmptyState(int layer, std::string name) {
         Log::Warning("ANIMATION: layer " + l.name + " already has a state '" + name +
                      "'; the first one is the one found by name");
     l.states.push_back(AnimatorState{std::move(name), nullptr, nullptr, 1.f, {}});
+    ++revision_;
     return l.states.back();
 }
 
@@ -199,6 +202,7 @@ AnimatorTransition& AnimatorController::AddTransition(int layer, std::string_vie
     }
     auto& list = layers_[layer].states[source].transitions;
     list.push_back(AnimatorTransition{});
+    ++revision_;
     list.back().destination = std::move(to);
     list.back().durationSeconds = std::max(0.f, durationSeconds);
     return list.back();
@@ -208,6 +212,7 @@ AnimatorTransition& AnimatorController::AddAnyStateTransition(int layer, std::st
                                                               float durationSeconds) {
     auto& list = LayerAt(layer).anyStateTransitions;
     list.push_back(AnimatorTransition{});
+    ++revision_;
     list.back().destination = std::move(to);
     list.back().durationSeconds = std::max(0.f, durationSeconds);
     return list.back();

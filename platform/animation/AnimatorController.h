@@ -17,6 +17,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/BlendTree.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -162,6 +163,9 @@ public:
     /// Checks destinations, condition parameters and their types; logs each problem as a
     /// warning and returns false when there was one.
     bool Validate() const;
+    /// Counts the parameters, layers, states and transitions added so far: what an animator
+    /// looked up by name holds while this stays the same.
+    uint64_t Revision() const { return revision_; }
 
 private:
     void AddParameter(AnimatorParameter parameter);
@@ -172,6 +176,7 @@ private:
     std::unordered_map<int, int> parameterById_;
     std::vector<AnimatorLayer> layers_;
     AnimatorTransition scratch_;
+    uint64_t revision_ = 0;
 };
 
 } // namespace platform
