@@ -136,20 +136,25 @@ int Animator::Lookup(int id, std::string_view name, AnimatorParameterType type) 
 }
 
 // Every setter and getter comes by name (logged by name) or by id; both land here by index.
+// A setter counts a change of the value (to the bit), so transitions that test only
+// parameters know when to look again.
 void Animator::SetFloatAt(int index, float value) {
     if (index < 0) return;
-    parameters_[index].floatValue = value;
-    parameters_[index].dampVelocity = 0;
+    ParameterValue& p = parameters_[index];
+    if (std::bit_cast<uint32_t>(p.floatValue) != std::bit_cast<uint32_t>(value)) ++p.changes;
+    p.floatValue = value;
+    p.dampVelocity = 0;
 }
 
 void Animator::DampFloatAt(int index, float value, float dampTime, float deltaTime) {
     if (index < 0) return;
     ParameterValue& p = parameters_[index];
     if (dampTime <= 0) {
-        p.floatValue = value;
-        p.dampVelocity = 0;
+        SetFloatAt(index, value);
     } else if (deltaTime > 0) {
-        p.floatValue = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
+        const float damped = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
+        if (std::bit_cast<uint32_t>(p.floatValue) != std::bit_cast<uint32_t>(damped)) ++p.changes;
+        p.floatValue = damped;
     }
 }
 
@@ -175,7 +180,17 @@ float Animator::GetFloat(int id) const {
 }
 
 void Animator::SetFlagAt(int index, bool value) {
-    if (index >= 0) parameters_[index].boolValue = value;
+    if (index < 0) return;
+    ParameterValue& p = parameters_[index];
+    if (p.boolValue != value) ++p.changes;
+    p.boolValue = value;
+}
+
+void Animator::SetIntAt(int index, int value) {
+    if (index < 0) return;
+    ParameterValue& p = parameters_[index];
+    if (p.intValue != value) ++p.changes;
+    p.intValue = value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -194,12 +209,10 @@ bool Animator::GetBool(int id) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Int);
-    if (i >= 0) parameters_[i].intValue = value;
+    SetIntAt(Lookup(StringToHash(name), name, AnimatorParameterType::Int), value);
 }
 void Animator::SetInteger(int id, int value) {
-    int i = Lookup(id, {}, AnimatorParameterType::Int);
-    if (i >= 0) parameters_[i].intValue = value;
+    SetIntAt(Lookup(id, {}, AnimatorParameterType::Int), value);
 }
 int Animator::GetInteger(std::string_view name) const {
     int i = Lookup(StringToHash(name), name, AnimatorParameterType::Int);
@@ -509,12 +522,18 @@ const Animator::LayerLinks& Animator::LinksOf(int layer) {
     if (links.made && links.revision == controller_->Revision()) return links;
     const AnimatorLayer& data = controller_->Layers()[layer];
     auto link = [&](const std::vector<AnimatorTransition>& list) {
-        std::vector<TransitionLinks> made;
+        ListLinks made;
         for (const AnimatorTransition& t : list) {
-            TransitionLinks& m = made.emplace_back();
+            TransitionLinks& m = made.transitions.emplace_back();
             m.destination = controller_->FindState(layer, t.destination);
-            for (size_t k = 0; k < t.conditions.size(); ++k)
+            for (size_t k = 0; k < t.conditions.size(); ++k) {
                 m.conditions.push_back(LinkOf(t, NoLinks(), k));
+                const int parameter = m.conditions.back().parameter;
+                if (parameter >= 0 && std::find(made.parameters.begin(), made.parameters.end(), parameter) ==
+                                          made.parameters.end())
+                    made.parameters.push_back(parameter);
+            }
+            made.timed = made.timed || t.hasExitTime;
         }
         return made;
     };
@@ -546,8 +565,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, const TransitionLinks
 void Animator::ConsumeTriggers(const AnimatorTransition& t, const TransitionLinks& links) {
     for (size_t k = 0; k < t.conditions.size(); ++k) {
         const ConditionLink link = LinkOf(t, links, k);
-        if (link.parameter >= 0 && link.type == AnimatorParameterType::Trigger)
-            parameters_[link.parameter].boolValue = false;
+        if (link.parameter >= 0 && link.type == AnimatorParameterType::Trigger) SetFlagAt(link.parameter, false);
     }
 }
 
@@ -619,8 +637,29 @@ void Animator::AdvanceLayer(int layer, float dt) {
     // controller as it stands: states and transitions added later are linked again)
     const AnimatorLayer& data = controller_->Layers()[layer];
     const LayerLinks& links = LinksOf(layer);
-    if (TryTransitions(layer, data.anyStateTransitions, links.anyState, true)) return;
-    TryTransitions(layer, state->transitions, links.states[l.current.state], false);
+    const ListLinks& own = links.states[l.current.state];
+    // transitions that test only parameters find again what they found, while the state and
+    // those parameters stay as they were
+    const bool settles = !links.anyState.timed && !own.timed &&
+                         links.anyState.transitions.size() == data.anyStateTransitions.size() &&
+                         own.transitions.size() == state->transitions.size();
+    uint64_t stamp = 0;
+    if (settles) {
+        for (int p : links.anyState.parameters)
+            stamp += parameters_[p].changes;
+        for (int p : own.parameters)
+            stamp += parameters_[p].changes;
+        if (l.settled && l.settledState == l.current.state && l.settledRevision == links.revision &&
+            l.settledStamp == stamp)
+            return;
+    }
+    l.settled = false;
+    if (TryTransitions(layer, data.anyStateTransitions, links.anyState.transitions, true)) return;
+    if (TryTransitions(layer, state->transitions, own.transitions, false)) return;
+    l.settled = settles;
+    l.settledState = l.current.state;
+    l.settledRevision = links.revision;
+    l.settledStamp = stamp;
 }
 
 void Animator::CollectEvents(int layer, const Playback& playback, bool includeStart) {

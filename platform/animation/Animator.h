@@ -165,6 +165,7 @@ private:
         int intValue = 0;
         bool boolValue = false;
         float dampVelocity = 0;
+        uint64_t changes = 0; // how often the value changed, for the transitions that test it
     };
     struct Playback {
         int state = -1;
@@ -179,6 +180,12 @@ private:
         float transitionDuration = 0;
         float weight = 1;
         bool started = false;
+        // the transitions that could leave the current state found none to fire, and test
+        // only parameters (no exit time), whose changes summed to settledStamp
+        bool settled = false;
+        int settledState = -1;
+        uint64_t settledRevision = 0;
+        uint64_t settledStamp = 0;
     };
     struct BoneSlot {
         std::string name;
@@ -233,12 +240,19 @@ private:
         int destination = -1;
         std::vector<ConditionLink> conditions;
     };
+    // The links of one list of transitions, the parameters its conditions test and whether
+    // one of them waits for an exit time.
+    struct ListLinks {
+        std::vector<TransitionLinks> transitions;
+        std::vector<int> parameters;
+        bool timed = false;
+    };
     // The links of a layer's transitions, made at a revision of the controller.
     struct LayerLinks {
         bool made = false;
         uint64_t revision = 0;
-        std::vector<TransitionLinks> anyState;
-        std::vector<std::vector<TransitionLinks>> states; // per state, its own transitions
+        ListLinks anyState;
+        std::vector<ListLinks> states; // per state, its own transitions
     };
     struct Binding {
         Binding() = default;
@@ -271,6 +285,7 @@ private:
     void SetFloatAt(int index, float value);
     void DampFloatAt(int index, float value, float dampTime, float deltaTime);
     void SetFlagAt(int index, bool value);
+    void SetIntAt(int index, int value);
     void WarnOnce(const std::string& key, const std::string& message) const;
     void ResetRuntime();
     void Bind();

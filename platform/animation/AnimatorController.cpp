@@ -14,45 +14,55 @@ AnimatorCondition Condition(AnimatorConditionMode mode, std::string parameter, f
 } // namespace
 
 AnimatorTransition& AnimatorTransition::If(std::string parameter) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::If, std::move(parameter), 0));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::IfNot(std::string parameter) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::IfNot, std::move(parameter), 0));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Greater(std::string parameter, float threshold) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::Greater, std::move(parameter), threshold));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Less(std::string parameter, float threshold) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::Less, std::move(parameter), threshold));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Equals(std::string parameter, int value) {
+    ++editCount_;
     conditions.push_back(
         Condition(AnimatorConditionMode::Equals, std::move(parameter), static_cast<float>(value)));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::NotEqual(std::string parameter, int value) {
+    ++editCount_;
     conditions.push_back(
         Condition(AnimatorConditionMode::NotEqual, std::move(parameter), static_cast<float>(value)));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::ExitTime(float normalizedTime) {
+    ++editCount_;
     hasExitTime = true;
     exitTime = std::max(0.f, normalizedTime);
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Duration(float seconds) {
+    ++editCount_;
     durationSeconds = std::max(0.f, seconds);
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Offset(float normalizedTime) {
+    ++editCount_;
     offset = std::max(0.f, normalizedTime);
     return *this;
 }
 AnimatorTransition& AnimatorTransition::ToSelf(bool allowed) {
+    ++editCount_;
     canTransitionToSelf = allowed;
     return *this;
 }
