@@ -140,6 +140,35 @@ TEST_F(AnimatorStateTest, ADampedFloatFiresItsTransitionOnTheFrameItCrosses) {
     EXPECT_LT(frames, 200);
 }
 
+// Tracks of one clip keyed at different times each find their own keys, also once a key added
+// while the clip plays sets one track apart from another it used to share its times with: every
+// bone follows its track as the clip itself samples it.
+TEST_F(AnimatorStateTest, EachBoneFollowsItsOwnTrackWhateverTheOthersAreKeyedAt) {
+    auto clip = std::make_shared<AnimationClip>("Mixed");
+    clip->AddRotationKey("Head", 0, Vector3(0, 0, 0));
+    clip->AddRotationKey("Head", 1, Vector3(0, 80, 0));
+    clip->AddRotationKey("LeftUpperArm", 0, Vector3(0, 0, -30));
+    clip->AddRotationKey("LeftUpperArm", 1, Vector3(20, 0, -60)); // the head's times, to begin with
+    clip->AddRotationKey("Chest", 0, Vector3(0, 0, 0));
+    clip->AddRotationKey("Chest", 0.25f, Vector3(40, 0, 0));
+    clip->AddRotationKey("Chest", 1, Vector3(0, 0, 0));
+    clip->SetLoop(true);
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState(0, "Mixed", clip);
+    MakeRig(c);
+    float time = 0;
+    for (int frame = 0; frame < 55; ++frame) {
+        if (frame == 30) clip->AddRotationKey("Head", 0.6f, Vector3(0, -60, 0));
+        Step();
+        time += 1.f / 60.f;
+        for (const char* bone : {"Head", "LeftUpperArm", "Chest"}) {
+            Quaternion expected;
+            ASSERT_TRUE(clip->SampleRotation(clip->FindTrack(bone), time, expected));
+            EXPECT_LT(Quat::Angle(Bone(bone)->LocalRotation(), expected), 0.25f) << bone << " frame " << frame;
+        }
+    }
+}
+
 TEST_F(AnimatorStateTest, CrossFadeBlendsBothStatesOverItsDuration) {
     MakeRig(TwoStates(0.5f));
     Step(1, 0.1f);
