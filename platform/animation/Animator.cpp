@@ -47,21 +47,10 @@ Transform* FindDescendant(Transform* root, std::string_view name) {
     return nullptr;
 }
 
-// Quat::Slerp(x, y, 1), bit for bit: glm's slerp at t = 1, without the sine of zero and the
-// second sine of the same angle that the general formula spends.
-Quaternion SlerpToEnd(const Quaternion& x, const Quaternion& y) {
-    Quaternion z = y;
-    float cosTheta = glm::dot(x, y);
-    if (cosTheta < 0.f) {
-        z = -y;
-        cosTheta = -cosTheta;
-    }
-    if (cosTheta > 1.f - glm::epsilon<float>())
-        return Quaternion(glm::mix(x.w, z.w, 1.f), glm::mix(x.x, z.x, 1.f), glm::mix(x.y, z.y, 1.f),
-                          glm::mix(x.z, z.z, 1.f));
-    const float angle = std::acos(cosTheta);
-    const float s = std::sin(angle);
-    return (0.f * x + s * z) / s; // sin((1 - 1) * angle) is exactly 0
+// What Quat::Slerp(x, y, 1) comes to: y, on the hemisphere of x (the rotation y itself). The
+// slerp's own arithmetic at t = 1 (an acos and a sine) would only round it.
+Quaternion OnHemisphereOf(const Quaternion& x, const Quaternion& y) {
+    return glm::dot(x, y) < 0.f ? -y : y;
 }
 
 } // namespace
@@ -797,7 +786,7 @@ void Animator::BlendLayer(int layer, float layerWeight) {
         if (rotationWeight > 0) {
             Quaternion q = glm::normalize(rotation);
             float t = layerWeight * std::min(rotationWeight, 1.f);
-            finalRotation_[s] = t == 1.f ? SlerpToEnd(finalRotation_[s], q) : Quat::Slerp(finalRotation_[s], q, t);
+            finalRotation_[s] = t == 1.f ? OnHemisphereOf(finalRotation_[s], q) : Quat::Slerp(finalRotation_[s], q, t);
         }
         if (positionWeight > 0) {
             Vector3 p = position / positionWeight;
