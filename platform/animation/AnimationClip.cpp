@@ -6,25 +6,28 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include <glm/gtc/constants.hpp>
 
 namespace platform {
 
 namespace {
 
-Quaternion Interpolate(const Quaternion& a, const Quaternion& b, float t) {
-    return Quat::Slerp(a, b, t);
-}
-Vector3 Interpolate(const Vector3& a, const Vector3& b, float t) {
-    return a + (b - a) * t;
-}
-
-template <class Key> void InsertKey(std::vector<Key>& keys, Key key) {
+// Puts a key in time order, replacing one at the same time; returns its index and whether
+// it was added (rather than replacing).
+template <class Key> std::pair<size_t, bool> InsertKey(std::vector<Key>& keys, Key key) {
     auto it = std::lower_bound(keys.begin(), keys.end(), key.time,
                                [](const Key& k, float t) { return k.time < t; });
-    if (it != keys.end() && it->time == key.time)
+    const size_t index = static_cast<size_t>(it - keys.begin());
+    if (it != keys.end() && it->time == key.time) {
         *it = key;
-    else
-        keys.insert(it, key);
+        return {index, false};
+    }
+    keys.insert(it, key);
+    return {index, true};
 }
 
 // Index of the first key later than a clip time (the keys' size when none is), as
@@ -46,32 +49,34 @@ template <class Key> size_t NextKey(const std::vector<Key>& keys, float time, in
     return next;
 }
 
-// Value of sorted keys at a clip time (already wrapped or clamped by the caller). A looping
-// clip of this length interpolates from its last key to its first key shifted by one length.
-template <class Key> auto SampleKeys(const std::vector<Key>& keys, float time, bool loop, float length, int& hint) {
-    if (keys.size() == 1) return keys.front().value;
+// Where a clip time (already wrapped or clamped by the caller) falls among sorted keys. A
+// looping clip of this length interpolates from its last key to its first key shifted by one
+// length.
+template <class Key> KeyCursor FindKeys(const std::vector<Key>& keys, float time, bool loop, float length, int& hint) {
+    if (keys.size() == 1) return {};
     const size_t next = NextKey(keys, time, hint);
+    const int lastKey = static_cast<int>(keys.size()) - 1;
     if (next == 0) {
-        if (!loop || length <= 0) return keys.front().value;
+        if (!loop || length <= 0) return {};
         // before the first key: between the last key of the previous pass and the first key
         const Key& last = keys.back();
         float span = keys.front().time + length - last.time;
         float t = span > 0 ? (time + length - last.time) / span : 1.f;
-        return Interpolate(last.value, keys.front().value, Mathf::Clamp01(t));
+        return {lastKey, Mathf::Clamp01(t), true};
     }
     if (next == keys.size()) {
-        if (!loop || length <= 0) return keys.back().value;
+        if (!loop || length <= 0) return {lastKey, 0.f, false};
         // after the last key: toward the first key of the next pass
         const Key& last = keys.back();
         float span = keys.front().time + length - last.time;
         float t = span > 0 ? (time - last.time) / span : 0.f;
-        return Interpolate(last.value, keys.front().value, Mathf::Clamp01(t));
+        return {lastKey, Mathf::Clamp01(t), true};
     }
     const Key& b = keys[next];
     const Key& a = keys[next - 1];
     float span = b.time - a.time;
     float t = span > 0 ? (time - a.time) / span : 1.f;
-    return Interpolate(a.value, b.value, t);
+    return {static_cast<int>(next) - 1, t, true};
 }
 
 } // namespace
@@ -86,6 +91,7 @@ BoneTrack& AnimationClip::TrackFor(std::string_view bone) {
     int index = FindTrack(bone);
     if (index >= 0) return tracks_[index];
     tracks_.push_back(BoneTrack{std::string(bone), {}, {}});
+    rotationSpans_.emplace_back();
     return tracks_.back();
 }
 
@@ -95,8 +101,42 @@ void AnimationClip::Extend(float time) {
 
 void AnimationClip::AddRotationKey(std::string_view bone, float time, const Quaternion& rotation) {
     time = std::max(0.f, time);
-    InsertKey(TrackFor(bone).rotations, RotationKey{time, glm::normalize(rotation)});
+    BoneTrack& track = TrackFor(bone);
+    const int index = static_cast<int>(&track - tracks_.data());
+    auto [key, added] = InsertKey(track.rotations, RotationKey{time, glm::normalize(rotation)});
+    ++keyRevision_;
+    // the spans into and out of the new key change; those after it move along with their keys
+    std::vector<RotationSpan>& spans = rotationSpans_[index];
+    if (added) spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(key), RotationSpan{});
+    const size_t count = track.rotations.size();
+    RefreshSpan(index, (key + count - 1) % count);
+    RefreshSpan(index, key);
     Extend(time);
+}
+
+void AnimationClip::RefreshSpan(int track, size_t key) {
+    // the steps of glm::slerp before it interpolates, in its order
+    const std::vector<RotationKey>& keys = tracks_[track].rotations;
+    RotationSpan span;
+    span.from = keys[key].value;
+    const Quaternion& y = keys[KeyAfter(keys.size(), key)].value;
+    span.to = y;
+    float cosTheta = glm::dot(span.from, y);
+    if (cosTheta < 0.f) {
+        span.to = -y;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.f - glm::epsilon<float>()) {
+        span.linear = true;
+    } else {
+        span.angle = std::acos(cosTheta);
+        span.sinAngle = std::sin(span.angle);
+    }
+    rotationSpans_[track][key] = span;
+}
+
+Quaternion AnimationClip::SlerpAlongArc(const RotationSpan& span, float a) {
+    return (std::sin((1.f - a) * span.angle) * span.from + std::sin(a * span.angle) * span.to) / span.sinAngle;
 }
 
 void AnimationClip::AddRotationKey(std::string_view bone, float time, const Vector3& eulerDeg) {
@@ -106,6 +146,7 @@ void AnimationClip::AddRotationKey(std::string_view bone, float time, const Vect
 void AnimationClip::AddPositionKey(std::string_view bone, float time, const Vector3& position) {
     time = std::max(0.f, time);
     InsertKey(TrackFor(bone).positions, PositionKey{time, position});
+    ++keyRevision_;
     Extend(time);
 }
 
@@ -137,10 +178,8 @@ bool AnimationClip::SampleRotation(int track, float time, Quaternion& out) const
 }
 
 bool AnimationClip::SampleRotationAt(int track, float clipTime, Quaternion& out, int& keyHint) const {
-    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].rotations.empty())
-        return false;
-    out = SampleKeys(tracks_[track].rotations, clipTime, loop_, length_, keyHint);
-    return true;
+    KeyCursor at;
+    return FindRotationKeys(track, clipTime, at, keyHint) && RotationAt(track, at, out);
 }
 
 bool AnimationClip::SamplePosition(int track, float time, Vector3& out) const {
@@ -149,9 +188,21 @@ bool AnimationClip::SamplePosition(int track, float time, Vector3& out) const {
 }
 
 bool AnimationClip::SamplePositionAt(int track, float clipTime, Vector3& out, int& keyHint) const {
+    KeyCursor at;
+    return FindPositionKeys(track, clipTime, at, keyHint) && PositionAt(track, at, out);
+}
+
+bool AnimationClip::FindRotationKeys(int track, float clipTime, KeyCursor& out, int& keyHint) const {
+    if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].rotations.empty())
+        return false;
+    out = FindKeys(tracks_[track].rotations, clipTime, loop_, length_, keyHint);
+    return true;
+}
+
+bool AnimationClip::FindPositionKeys(int track, float clipTime, KeyCursor& out, int& keyHint) const {
     if (track < 0 || track >= static_cast<int>(tracks_.size()) || tracks_[track].positions.empty())
         return false;
-    out = SampleKeys(tracks_[track].positions, clipTime, loop_, length_, keyHint);
+    out = FindKeys(tracks_[track].positions, clipTime, loop_, length_, keyHint);
     return true;
 }
 

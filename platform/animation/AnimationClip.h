@@ -15,6 +15,8 @@
 
 #include "platform/engine/Math.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +47,14 @@ struct BoneTrack {
 struct AnimationClipEvent {
     std::string name; ///< what listeners receive
     float time = 0;   ///< seconds into the clip
+};
+
+/// Where a clip time falls among a track's keys. Found once, it serves every track whose keys
+/// sit at the same times (a procedural clip keys every bone at the same moments).
+struct KeyCursor {
+    int key = 0;          ///< the key the value comes from
+    float t = 0;          ///< with between: how far toward the key after it (the first, after the last)
+    bool between = false; ///< whether the value is interpolated, rather than the key's own
 };
 
 /// How a clip's position keys apply to a bone.
@@ -105,6 +115,19 @@ public:
     bool SampleRotationAt(int track, float clipTime, Quaternion& out, int& keyHint) const;
     /// SamplePosition at a wrapped clip time with a remembered key index, as SampleRotationAt.
     bool SamplePositionAt(int track, float clipTime, Vector3& out, int& keyHint) const;
+    /// The first half of SampleRotationAt: where a wrapped clip time falls among a track's
+    /// rotation keys; false when the track has no rotation keys.
+    bool FindRotationKeys(int track, float clipTime, KeyCursor& out, int& keyHint) const;
+    /// Where a wrapped clip time falls among a track's position keys, as FindRotationKeys.
+    bool FindPositionKeys(int track, float clipTime, KeyCursor& out, int& keyHint) const;
+    /// The second half of SampleRotationAt: the rotation of a track at a cursor found on a
+    /// track whose keys sit at the same times; false when the track has no such key.
+    bool RotationAt(int track, const KeyCursor& at, Quaternion& out) const;
+    /// The position of a track at a cursor, as RotationAt.
+    bool PositionAt(int track, const KeyCursor& at, Vector3& out) const;
+    /// Counts the keys added or replaced so far: what a caller worked out from the tracks' key
+    /// times (which tracks share them) holds while this stays the same.
+    uint64_t KeyRevision() const { return keyRevision_; }
 
     /// Reads a clip from JSON text (format above); null, with an error logged, on bad data.
     static std::shared_ptr<AnimationClip> FromJson(std::string_view text);
@@ -114,15 +137,70 @@ public:
     std::string ToJson() const;
 
 private:
+    /// A rotation key and what glm's slerp from it toward the next key works out before it
+    /// interpolates (the hemisphere, the angle and its sine), kept per key so sampling spends
+    /// no acos and one sine fewer. The last key's span leads to the first key, for a loop's wrap.
+    struct RotationSpan {
+        Quaternion from{1, 0, 0, 0}; ///< the key's rotation
+        Quaternion to{1, 0, 0, 0};   ///< the next key's, negated onto from's hemisphere if need be
+        float angle = 0;             ///< acos of the keys' dot product, on one hemisphere
+        float sinAngle = 0;          ///< sin(angle)
+        bool linear = false;         ///< the keys are so close that slerp mixes them linearly
+    };
+
+    /// Quat::Slerp(span.from, next key, t) (glm's slerp with t clamped to 0..1), bit for bit,
+    /// with the part that depends on the two keys alone taken from the span.
+    static Quaternion SlerpAcross(const RotationSpan& span, float t);
+    /// SlerpAcross along the arc (a span that is not linear), for a t already clamped.
+    static Quaternion SlerpAlongArc(const RotationSpan& span, float a);
+    /// Index of the key after a key, the first one after the last.
+    static size_t KeyAfter(size_t keyCount, size_t key) { return key + 1 == keyCount ? 0 : key + 1; }
+
     BoneTrack& TrackFor(std::string_view bone);
     void Extend(float time);
+    void RefreshSpan(int track, size_t key);
 
     std::string name_;
     float length_ = 0;
     bool loop_ = false;
     ClipPositionMode positionMode_ = ClipPositionMode::Absolute;
+    uint64_t keyRevision_ = 0;
     std::vector<BoneTrack> tracks_;
+    std::vector<std::vector<RotationSpan>> rotationSpans_; // per track, one per rotation key
     std::vector<AnimationClipEvent> events_;
 };
+
+// Sampling at a cursor is inline: the animator calls it for every bone, every frame.
+
+inline Quaternion AnimationClip::SlerpAcross(const RotationSpan& span, float t) {
+    const float a = Mathf::Clamp01(t);
+    if (!span.linear) return SlerpAlongArc(span, a);
+    const Quaternion& x = span.from;
+    const Quaternion& z = span.to;
+    return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+}
+
+inline bool AnimationClip::RotationAt(int track, const KeyCursor& at, Quaternion& out) const {
+    if (track < 0 || static_cast<size_t>(track) >= rotationSpans_.size()) return false;
+    const std::vector<RotationSpan>& spans = rotationSpans_[track];
+    if (at.key < 0 || static_cast<size_t>(at.key) >= spans.size()) return false;
+    const RotationSpan& span = spans[static_cast<size_t>(at.key)];
+    out = at.between ? SlerpAcross(span, at.t) : span.from;
+    return true;
+}
+
+inline bool AnimationClip::PositionAt(int track, const KeyCursor& at, Vector3& out) const {
+    if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return false;
+    const std::vector<PositionKey>& keys = tracks_[track].positions;
+    const size_t key = static_cast<size_t>(at.key);
+    if (at.key < 0 || key >= keys.size()) return false;
+    if (!at.between) {
+        out = keys[key].value;
+    } else {
+        const Vector3& a = keys[key].value;
+        out = a + (keys[KeyAfter(keys.size(), key)].value - a) * at.t;
+    }
+    return true;
+}
 
 } // namespace platform

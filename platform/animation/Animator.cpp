@@ -47,31 +47,13 @@ Transform* FindDescendant(Transform* root, std::string_view name) {
     return nullptr;
 }
 
-// Quat::Slerp(x, y, 1), bit for bit: glm's slerp at t = 1, without the sine of zero and the
-// second sine of the same angle that the general formula spends.
-Quaternion SlerpToEnd(const Quaternion& x, const Quaternion& y) {
-    Quaternion z = y;
-    float cosTheta = glm::dot(x, y);
-    if (cosTheta < 0.f) {
-        z = -y;
-        cosTheta = -cosTheta;
-    }
-    if (cosTheta > 1.f - glm::epsilon<float>())
-        return Quaternion(glm::mix(x.w, z.w, 1.f), glm::mix(x.x, z.x, 1.f), glm::mix(x.y, z.y, 1.f),
-                          glm::mix(x.z, z.z, 1.f));
-    const float angle = std::acos(cosTheta);
-    const float s = std::sin(angle);
-    return (0.f * x + s * z) / s; // sin((1 - 1) * angle) is exactly 0
+// What Quat::Slerp(x, y, 1) comes to: y, on the hemisphere of x (the rotation y itself). The
+// slerp's own arithmetic at t = 1 (an acos and a sine) would only round it.
+Quaternion OnHemisphereOf(const Quaternion& x, const Quaternion& y) {
+    return glm::dot(x, y) < 0.f ? -y : y;
 }
 
 } // namespace
-
-void Animator::PoseBuffer::Reset(size_t count) {
-    rotation.assign(count, Quaternion(0, 0, 0, 0));
-    rotationWeight.assign(count, 0.f);
-    position.assign(count, Vector3(0));
-    positionWeight.assign(count, 0.f);
-}
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
     SetController(std::move(controller));
@@ -143,20 +125,25 @@ int Animator::Lookup(int id, std::string_view name, AnimatorParameterType type) 
 }
 
 // Every setter and getter comes by name (logged by name) or by id; both land here by index.
+// A setter counts a change of the value (to the bit), so transitions that test only
+// parameters know when to look again.
 void Animator::SetFloatAt(int index, float value) {
     if (index < 0) return;
-    parameters_[index].floatValue = value;
-    parameters_[index].dampVelocity = 0;
+    ParameterValue& p = parameters_[index];
+    if (std::bit_cast<uint32_t>(p.floatValue) != std::bit_cast<uint32_t>(value)) ++p.changes;
+    p.floatValue = value;
+    p.dampVelocity = 0;
 }
 
 void Animator::DampFloatAt(int index, float value, float dampTime, float deltaTime) {
     if (index < 0) return;
     ParameterValue& p = parameters_[index];
     if (dampTime <= 0) {
-        p.floatValue = value;
-        p.dampVelocity = 0;
+        SetFloatAt(index, value);
     } else if (deltaTime > 0) {
-        p.floatValue = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
+        const float damped = Mathf::SmoothDamp(p.floatValue, value, p.dampVelocity, dampTime, deltaTime);
+        if (std::bit_cast<uint32_t>(p.floatValue) != std::bit_cast<uint32_t>(damped)) ++p.changes;
+        p.floatValue = damped;
     }
 }
 
@@ -182,7 +169,17 @@ float Animator::GetFloat(int id) const {
 }
 
 void Animator::SetFlagAt(int index, bool value) {
-    if (index >= 0) parameters_[index].boolValue = value;
+    if (index < 0) return;
+    ParameterValue& p = parameters_[index];
+    if (p.boolValue != value) ++p.changes;
+    p.boolValue = value;
+}
+
+void Animator::SetIntAt(int index, int value) {
+    if (index < 0) return;
+    ParameterValue& p = parameters_[index];
+    if (p.intValue != value) ++p.changes;
+    p.intValue = value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -201,12 +198,10 @@ bool Animator::GetBool(int id) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    int i = Lookup(StringToHash(name), name, AnimatorParameterType::Int);
-    if (i >= 0) parameters_[i].intValue = value;
+    SetIntAt(Lookup(StringToHash(name), name, AnimatorParameterType::Int), value);
 }
 void Animator::SetInteger(int id, int value) {
-    int i = Lookup(id, {}, AnimatorParameterType::Int);
-    if (i >= 0) parameters_[i].intValue = value;
+    SetIntAt(Lookup(id, {}, AnimatorParameterType::Int), value);
 }
 int Animator::GetInteger(std::string_view name) const {
     int i = Lookup(StringToHash(name), name, AnimatorParameterType::Int);
@@ -239,10 +234,6 @@ bool Animator::HasParameter(std::string_view name) const {
 
 // ---- layers and states ----
 
-int Animator::LayerCount() const {
-    return static_cast<int>(layers_.size());
-}
-
 int Animator::LayerIndex(std::string_view name) const {
     return controller_ ? controller_->FindLayer(name) : -1;
 }
@@ -259,12 +250,6 @@ void Animator::SetLayerWeight(int layer, float weight) {
     }
     if (layer == 0) return; // the base layer always counts fully
     layers_[layer].weight = Mathf::Clamp01(weight);
-}
-
-const AnimatorState* Animator::StateAt(int layer, int state) const {
-    if (!controller_ || layer < 0 || layer >= LayerCount()) return nullptr;
-    const auto& states = controller_->Layers()[layer].states;
-    return state >= 0 && state < static_cast<int>(states.size()) ? &states[state] : nullptr;
 }
 
 bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -355,7 +340,8 @@ void Animator::Bind() {
     binding_.bound = true;
     binding_.bones.clear();
     binding_.trackSlots.clear();
-    binding_.layerMask.clear();
+    binding_.layerSlots.clear();
+    binding_.links.clear();
     if (!controller_ || !GetTransform()) return;
     Transform* root = GetTransform();
 
@@ -379,20 +365,19 @@ void Animator::Bind() {
 
     binding_.carriedRest.clear();
 
-    // track-to-slot tables for every clip, and which bones get positions written
+    // the tracks of every clip that land on bound bones, and which bones get positions written
     auto mapClip = [&](const AnimationClip* clip) {
         if (!clip || binding_.trackSlots.count(clip)) return;
-        std::vector<int> slots;
-        for (const BoneTrack& track : clip->Tracks()) {
-            auto it = slotOf.find(track.bone);
-            int slot = it == slotOf.end() ? -1 : it->second;
-            slots.push_back(slot);
-            if (slot >= 0 && !track.positions.empty()) binding_.bones[slot].writesPosition = true;
-        }
         ClipTracks& tracks = binding_.trackSlots[clip];
-        tracks.rotationKey.assign(slots.size(), 0);
-        tracks.positionKey.assign(slots.size(), 0);
-        tracks.slots = std::move(slots);
+        tracks.clip = clip;
+        tracks.slots.assign(binding_.bones.size(), SlotTrack{});
+        const std::vector<BoneTrack>& all = clip->Tracks();
+        for (size_t i = 0; i < all.size(); ++i) {
+            auto it = slotOf.find(all[i].bone);
+            if (it == slotOf.end()) continue;
+            tracks.slots[it->second].track = static_cast<int>(i);
+            if (!all[i].positions.empty()) binding_.bones[it->second].writesPosition = true;
+        }
     };
     for (const AnimatorLayer& layer : controller_->Layers()) {
         for (const AnimatorState& state : layer.states) {
@@ -401,13 +386,15 @@ void Animator::Bind() {
                 for (const BlendTreeChild& child : state.blendTree->Children())
                     mapClip(child.clip.get());
         }
-        // masks as one flag per slot
+        // masks as the slots a layer may move, in slot order
         std::vector<bool> allowed(binding_.bones.size(), layer.mask.empty());
         for (const std::string& name : layer.mask) {
             auto it = slotOf.find(name);
             if (it != slotOf.end()) allowed[it->second] = true;
         }
-        binding_.layerMask.push_back(std::move(allowed));
+        std::vector<int>& slots = binding_.layerSlots.emplace_back();
+        for (size_t slot = 0; slot < allowed.size(); ++slot)
+            if (allowed[slot]) slots.push_back(static_cast<int>(slot));
     }
 }
 
@@ -494,53 +481,93 @@ void Animator::EnterState(int layer, int state, float normalizedTime, float dura
     CollectEvents(layer, l.current, true);
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& t) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        int i = controller_->FindParameter(c.parameter);
-        if (i < 0) return false;
-        const ParameterValue& v = parameters_[i];
-        AnimatorParameterType type = controller_->Parameters()[i].type;
-        float number = type == AnimatorParameterType::Int ? static_cast<float>(v.intValue) : v.floatValue;
-        bool holds = false;
-        switch (c.mode) {
-        case AnimatorConditionMode::If:
-            holds = v.boolValue;
-            break;
-        case AnimatorConditionMode::IfNot:
-            holds = !v.boolValue;
-            break;
-        case AnimatorConditionMode::Greater:
-            holds = number > c.threshold;
-            break;
-        case AnimatorConditionMode::Less:
-            holds = number < c.threshold;
-            break;
-        case AnimatorConditionMode::Equals:
-            holds = v.intValue == static_cast<int>(std::lround(c.threshold));
-            break;
-        case AnimatorConditionMode::NotEqual:
-            holds = v.intValue != static_cast<int>(std::lround(c.threshold));
-            break;
+bool Animator::ConditionHolds(const AnimatorCondition& c, AnimatorParameterType type, const ParameterValue& v) {
+    const float number = type == AnimatorParameterType::Int ? static_cast<float>(v.intValue) : v.floatValue;
+    switch (c.mode) {
+    case AnimatorConditionMode::If:
+        return v.boolValue;
+    case AnimatorConditionMode::IfNot:
+        return !v.boolValue;
+    case AnimatorConditionMode::Greater:
+        return number > c.threshold;
+    case AnimatorConditionMode::Less:
+        return number < c.threshold;
+    case AnimatorConditionMode::Equals:
+        return v.intValue == static_cast<int>(std::lround(c.threshold));
+    case AnimatorConditionMode::NotEqual:
+        return v.intValue != static_cast<int>(std::lround(c.threshold));
+    }
+    return false;
+}
+
+const Animator::TransitionLinks& Animator::NoLinks() {
+    static const TransitionLinks none;
+    return none;
+}
+
+const Animator::LayerLinks& Animator::LinksOf(int layer) {
+    if (binding_.links.size() != layers_.size()) binding_.links.assign(layers_.size(), LayerLinks{});
+    LayerLinks& links = binding_.links[layer];
+    if (links.made && links.revision == controller_->Revision()) return links;
+    const AnimatorLayer& data = controller_->Layers()[layer];
+    auto link = [&](const std::vector<AnimatorTransition>& list) {
+        ListLinks made;
+        for (const AnimatorTransition& t : list) {
+            TransitionLinks& m = made.transitions.emplace_back();
+            m.destination = controller_->FindState(layer, t.destination);
+            for (size_t k = 0; k < t.conditions.size(); ++k) {
+                m.conditions.push_back(LinkOf(t, NoLinks(), k));
+                const int parameter = m.conditions.back().parameter;
+                if (parameter >= 0 && std::find(made.parameters.begin(), made.parameters.end(), parameter) ==
+                                          made.parameters.end())
+                    made.parameters.push_back(parameter);
+            }
+            made.timed = made.timed || t.hasExitTime;
         }
-        if (!holds) return false;
+        return made;
+    };
+    links.anyState = link(data.anyStateTransitions);
+    links.states.clear();
+    for (const AnimatorState& state : data.states)
+        links.states.push_back(link(state.transitions));
+    links.revision = controller_->Revision();
+    links.made = true;
+    return links;
+}
+
+Animator::ConditionLink Animator::LinkOf(const AnimatorTransition& t, const TransitionLinks& links,
+                                        size_t condition) const {
+    if (condition < links.conditions.size()) return links.conditions[condition];
+    const int index = controller_->FindParameter(t.conditions[condition].parameter);
+    return {index, index >= 0 ? controller_->Parameters()[index].type : AnimatorParameterType::Float};
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t, const TransitionLinks& links) const {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const ConditionLink link = LinkOf(t, links, k);
+        if (link.parameter < 0) return false;
+        if (!ConditionHolds(t.conditions[k], link.type, parameters_[link.parameter])) return false;
     }
     return true;
 }
 
-void Animator::ConsumeTriggers(const AnimatorTransition& t) {
-    for (const AnimatorCondition& c : t.conditions) {
-        int i = controller_->FindParameter(c.parameter);
-        if (i >= 0 && controller_->Parameters()[i].type == AnimatorParameterType::Trigger)
-            parameters_[i].boolValue = false;
+void Animator::ConsumeTriggers(const AnimatorTransition& t, const TransitionLinks& links) {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const ConditionLink link = LinkOf(t, links, k);
+        if (link.parameter >= 0 && link.type == AnimatorParameterType::Trigger) SetFlagAt(link.parameter, false);
     }
 }
 
-bool Animator::TryTransitions(int layer, const std::vector<AnimatorTransition>& list, bool anyState) {
+bool Animator::TryTransitions(int layer, const std::vector<AnimatorTransition>& list,
+                              const std::vector<TransitionLinks>& links, bool anyState) {
     LayerRuntime& l = layers_[layer];
     const AnimatorState* current = StateAt(layer, l.current.state);
-    for (const AnimatorTransition& t : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const AnimatorTransition& t = list[i];
         if (t.conditions.empty() && !t.hasExitTime) continue;
-        int destination = controller_->FindState(layer, t.destination);
+        // a transition put straight into a state's list after the links were made goes by name
+        const TransitionLinks& link = i < links.size() ? links[i] : NoLinks();
+        int destination = i < links.size() ? link.destination : controller_->FindState(layer, t.destination);
         if (destination < 0) continue;
         if (anyState && destination == l.current.state && !t.canTransitionToSelf) continue;
         if (t.hasExitTime) {
@@ -558,8 +585,8 @@ bool Animator::TryTransitions(int layer, const std::vector<AnimatorTransition>& 
             }
             if (!reached) continue;
         }
-        if (!ConditionsHold(t)) continue;
-        ConsumeTriggers(t);
+        if (!ConditionsHold(t, link)) continue;
+        ConsumeTriggers(t, link);
         EnterState(layer, destination, t.offset, t.durationSeconds);
         return true;
     }
@@ -595,10 +622,33 @@ void Animator::AdvanceLayer(int layer, float dt) {
         return; // one cross-fade at a time
     }
 
-    // any-state transitions come first, then the current state's own
+    // any-state transitions come first, then the current state's own (links made for the
+    // controller as it stands: states and transitions added later are linked again)
     const AnimatorLayer& data = controller_->Layers()[layer];
-    if (TryTransitions(layer, data.anyStateTransitions, true)) return;
-    TryTransitions(layer, state->transitions, false);
+    const LayerLinks& links = LinksOf(layer);
+    const ListLinks& own = links.states[l.current.state];
+    // transitions that test only parameters find again what they found, while the state and
+    // those parameters stay as they were
+    const bool settles = !links.anyState.timed && !own.timed &&
+                         links.anyState.transitions.size() == data.anyStateTransitions.size() &&
+                         own.transitions.size() == state->transitions.size();
+    uint64_t stamp = 0;
+    if (settles) {
+        for (int p : links.anyState.parameters)
+            stamp += parameters_[p].changes;
+        for (int p : own.parameters)
+            stamp += parameters_[p].changes;
+        if (l.settled && l.settledState == l.current.state && l.settledRevision == links.revision &&
+            l.settledStamp == stamp)
+            return;
+    }
+    l.settled = false;
+    if (TryTransitions(layer, data.anyStateTransitions, links.anyState.transitions, true)) return;
+    if (TryTransitions(layer, state->transitions, own.transitions, false)) return;
+    l.settled = settles;
+    l.settledState = l.current.state;
+    l.settledRevision = links.revision;
+    l.settledStamp = stamp;
 }
 
 void Animator::CollectEvents(int layer, const Playback& playback, bool includeStart) {
@@ -640,47 +690,114 @@ void Animator::CollectEvents(int layer, const Playback& playback, bool includeSt
 
 // ---- pose ----
 
-void Animator::AddClipToPose(const AnimationClip& clip, float normalizedTime, float weight) {
+void Animator::GroupKeyTimes(ClipTracks& tracks) {
+    // tracks whose keys sit at the same times, bit for bit, share one timeline
+    const std::vector<BoneTrack>& all = tracks.clip->Tracks();
+    auto timesOf = [&](const Timeline& line, size_t key) {
+        const BoneTrack& t = all[line.track];
+        return line.rotations ? t.rotations[key].time : t.positions[key].time;
+    };
+    auto sizeOf = [&](int track, bool rotations) {
+        return rotations ? all[track].rotations.size() : all[track].positions.size();
+    };
+    auto timelineOf = [&](int track, bool rotations) {
+        const size_t count = sizeOf(track, rotations);
+        if (count == 0) return -1;
+        Timeline probe;
+        probe.track = track;
+        probe.rotations = rotations;
+        for (size_t i = 0; i < tracks.timelines.size(); ++i) {
+            const Timeline& line = tracks.timelines[i];
+            if (sizeOf(line.track, line.rotations) != count) continue;
+            size_t key = 0;
+            while (key < count &&
+                   std::bit_cast<uint32_t>(timesOf(line, key)) == std::bit_cast<uint32_t>(timesOf(probe, key)))
+                ++key;
+            if (key == count) return static_cast<int>(i);
+        }
+        tracks.timelines.push_back(probe);
+        return static_cast<int>(tracks.timelines.size()) - 1;
+    };
+    tracks.timelines.clear();
+    for (SlotTrack& b : tracks.slots) {
+        if (b.track < 0) continue;
+        b.rotationTimeline = timelineOf(b.track, true);
+        b.positionTimeline = timelineOf(b.track, false);
+    }
+    tracks.keyRevision = tracks.clip->KeyRevision();
+    tracks.grouped = true;
+}
+
+void Animator::PlayClip(const AnimationClip& clip, float normalizedTime, float weight) {
     if (weight <= 0) return;
     auto it = binding_.trackSlots.find(&clip);
     if (it == binding_.trackSlots.end()) return;
-    const float time = clip.WrapTime(normalizedTime * clip.Length()); // once for every track
     ClipTracks& tracks = it->second;
-    const auto& slots = tracks.slots;
-    for (size_t track = 0; track < slots.size(); ++track) {
-        int slot = slots[track];
-        if (slot < 0) continue;
-        Quaternion q;
-        if (clip.SampleRotationAt(static_cast<int>(track), time, q, tracks.rotationKey[track])) {
-            // keep every contribution on the same hemisphere before summing
-            if (glm::dot(layerPose_.rotation[slot], q) < 0) q = -q;
-            layerPose_.rotation[slot] += q * weight;
-            layerPose_.rotationWeight[slot] += weight;
-        }
-        Vector3 p;
-        if (clip.SamplePositionAt(static_cast<int>(track), time, p, tracks.positionKey[track])) {
-            if (clip.PositionMode() == ClipPositionMode::OffsetFromRest)
-                p += binding_.bones[slot].restPosition;
-            layerPose_.position[slot] += p * weight;
-            layerPose_.positionWeight[slot] += weight;
-        }
+    if (!tracks.grouped || tracks.keyRevision != clip.KeyRevision()) GroupKeyTimes(tracks);
+    // where the clip time falls among the keys, once per set of key times
+    const float time = clip.WrapTime(normalizedTime * clip.Length());
+    plays_.push_back(ClipPlay{&tracks, weight, cursors_.size()});
+    for (Timeline& line : tracks.timelines) {
+        KeyCursor& at = cursors_.emplace_back();
+        if (line.rotations)
+            clip.FindRotationKeys(line.track, time, at, line.keyHint);
+        else
+            clip.FindPositionKeys(line.track, time, at, line.keyHint);
     }
 }
 
-void Animator::AddStateToPose(const AnimatorState& state, float normalizedTime, float weight) {
+void Animator::PlayState(const AnimatorState& state, float normalizedTime, float weight) {
     if (state.clip) {
-        AddClipToPose(*state.clip, normalizedTime, weight);
+        PlayClip(*state.clip, normalizedTime, weight);
     } else if (state.blendTree) {
         const std::vector<float>& weights = BlendTreeWeights(*state.blendTree);
         const auto& children = state.blendTree->Children();
         for (size_t i = 0; i < children.size(); ++i)
-            if (children[i].clip) AddClipToPose(*children[i].clip, normalizedTime, weight * weights[i]);
+            if (children[i].clip) PlayClip(*children[i].clip, normalizedTime, weight * weights[i]);
+    }
+}
+
+void Animator::BlendLayer(int layer, float layerWeight) {
+    for (const int s : binding_.layerSlots[layer]) {
+        // the plays' samples of this bone summed by weight, in play order, every rotation on
+        // the hemisphere of the sum so far
+        Quaternion rotation(0, 0, 0, 0);
+        float rotationWeight = 0;
+        Vector3 position(0);
+        float positionWeight = 0;
+        for (const ClipPlay& play : plays_) {
+            const SlotTrack& b = play.tracks->slots[s];
+            if (b.track < 0) continue;
+            const AnimationClip& clip = *play.tracks->clip;
+            Quaternion q;
+            if (b.rotationTimeline >= 0 && clip.RotationAt(b.track, cursors_[play.firstCursor + b.rotationTimeline], q)) {
+                if (glm::dot(rotation, q) < 0) q = -q;
+                rotation += q * play.weight;
+                rotationWeight += play.weight;
+            }
+            Vector3 p;
+            if (b.positionTimeline >= 0 && clip.PositionAt(b.track, cursors_[play.firstCursor + b.positionTimeline], p)) {
+                if (clip.PositionMode() == ClipPositionMode::OffsetFromRest) p += binding_.bones[s].restPosition;
+                position += p * play.weight;
+                positionWeight += play.weight;
+            }
+        }
+        // the layer replaces the pose below by its weight, as far as its clips cover the bone
+        if (rotationWeight > 0) {
+            Quaternion q = glm::normalize(rotation);
+            float t = layerWeight * std::min(rotationWeight, 1.f);
+            finalRotation_[s] = t == 1.f ? OnHemisphereOf(finalRotation_[s], q) : Quat::Slerp(finalRotation_[s], q, t);
+        }
+        if (positionWeight > 0) {
+            Vector3 p = position / positionWeight;
+            finalPosition_[s] = Vec::Lerp(finalPosition_[s], p, layerWeight * std::min(positionWeight, 1.f));
+        }
     }
 }
 
 void Animator::WritePose() {
     const size_t count = binding_.bones.size();
-    if (count == 0 || binding_.layerMask.size() != layers_.size()) return; // nothing bound
+    if (count == 0 || binding_.layerSlots.size() != layers_.size()) return; // nothing bound
     finalRotation_.resize(count);
     finalPosition_.resize(count);
     for (size_t s = 0; s < count; ++s) {
@@ -694,31 +811,17 @@ void Animator::WritePose() {
         auto plays = [](const AnimatorState* s) { return s && (s->clip || s->blendTree); };
         if (!plays(StateAt(layer, l.current.state)) && !(l.transitioning && plays(StateAt(layer, l.previous.state))))
             continue;
-        layerPose_.Reset(count);
+        plays_.clear();
+        cursors_.clear();
         float fade = l.transitioning && l.transitionDuration > 0
                          ? Mathf::Clamp01(l.transitionElapsed / l.transitionDuration)
                          : 1.f;
         if (const AnimatorState* s = StateAt(layer, l.current.state))
-            AddStateToPose(*s, l.current.normalizedTime, fade);
+            PlayState(*s, l.current.normalizedTime, fade);
         if (l.transitioning)
             if (const AnimatorState* s = StateAt(layer, l.previous.state))
-                AddStateToPose(*s, l.previous.normalizedTime, 1 - fade);
-        const std::vector<bool>& mask = binding_.layerMask[layer];
-        for (size_t s = 0; s < count; ++s) {
-            if (!mask[s]) continue;
-            // the layer replaces the pose below by its weight, as far as its clips cover the bone
-            float rw = layerPose_.rotationWeight[s];
-            if (rw > 0) {
-                Quaternion q = glm::normalize(layerPose_.rotation[s]);
-                float t = l.weight * std::min(rw, 1.f);
-                finalRotation_[s] = t == 1.f ? SlerpToEnd(finalRotation_[s], q) : Quat::Slerp(finalRotation_[s], q, t);
-            }
-            float pw = layerPose_.positionWeight[s];
-            if (pw > 0) {
-                Vector3 p = layerPose_.position[s] / pw;
-                finalPosition_[s] = Vec::Lerp(finalPosition_[s], p, l.weight * std::min(pw, 1.f));
-            }
-        }
+                PlayState(*s, l.previous.normalizedTime, 1 - fade);
+        BlendLayer(layer, l.weight);
     }
     // a captured pose fades out over the animated one
     if (heldPoseDuration_ > 0 && heldPose_.size() == count) {

@@ -110,7 +110,7 @@ class Animator final : public Component {
 
     // Layers and states.
     /// Number of layers of the controller.
-    int LayerCount() const;
+    int LayerCount() const { return static_cast<int>(layers_.size()); }
     /// Index of a layer by name, or -1.
     int LayerIndex(std::string_view name) const;
     /// Current weight of a layer (0 for a missing one; the base layer always 1).
@@ -165,6 +165,7 @@ private:
         int intValue = 0;
         bool boolValue = false;
         float dampVelocity = 0;
+        uint64_t changes = 0; // how often the value changed, for the transitions that test it
     };
     struct Playback {
         int state = -1;
@@ -179,6 +180,12 @@ private:
         float transitionDuration = 0;
         float weight = 1;
         bool started = false;
+        // the transitions that could leave the current state found none to fire, and test
+        // only parameters (no exit time), whose changes summed to settledStamp
+        bool settled = false;
+        int settledState = -1;
+        uint64_t settledRevision = 0;
+        uint64_t settledStamp = 0;
     };
     struct BoneSlot {
         std::string name;
@@ -193,11 +200,59 @@ private:
         Quaternion rotation{1, 0, 0, 0};
         Vector3 position{0};
     };
-    // How one clip's tracks land on the bones, and the key each track sampled last.
+    // The track of a clip that moves a bone slot, and the key times it reads.
+    struct SlotTrack {
+        int track = -1;            // index among the clip's tracks (-1: the clip does not key the bone)
+        int rotationTimeline = -1; // timeline of its rotation keys (-1: it has none)
+        int positionTimeline = -1; // timeline of its position keys (-1: it has none)
+    };
+    // Key times that tracks of one clip share, and where the clip time of the moment falls among
+    // them (found once for all those tracks, from the key found last time).
+    struct Timeline {
+        int track = 0;         // a track keyed at these times
+        bool rotations = true; // through its rotation keys, else its position keys
+        int keyHint = 0;
+        KeyCursor cursor;
+    };
+    // How one clip's tracks land on the bones, grouped by their key times as the clip's keys
+    // stood at keyRevision.
     struct ClipTracks {
-        std::vector<int> slots;       // track -> bone slot (-1: not bound)
-        std::vector<int> rotationKey; // track -> remembered rotation key index
-        std::vector<int> positionKey; // track -> remembered position key index
+        const AnimationClip* clip = nullptr;
+        uint64_t keyRevision = 0;
+        bool grouped = false;
+        std::vector<SlotTrack> slots; // per bone slot
+        std::vector<Timeline> timelines;
+    };
+    // A clip playing into the layer being blended: its weight, and where the cursors of its
+    // timelines start in cursors_.
+    struct ClipPlay {
+        const ClipTracks* tracks = nullptr;
+        float weight = 0;
+        size_t firstCursor = 0;
+    };
+    // A condition's parameter (-1: missing) and its type.
+    struct ConditionLink {
+        int parameter = -1;
+        AnimatorParameterType type = AnimatorParameterType::Float;
+    };
+    // A transition's names looked up once: the state it leads to and each condition's parameter.
+    struct TransitionLinks {
+        int destination = -1;
+        std::vector<ConditionLink> conditions;
+    };
+    // The links of one list of transitions, the parameters its conditions test and whether
+    // one of them waits for an exit time.
+    struct ListLinks {
+        std::vector<TransitionLinks> transitions;
+        std::vector<int> parameters;
+        bool timed = false;
+    };
+    // The links of a layer's transitions, made at a revision of the controller.
+    struct LayerLinks {
+        bool made = false;
+        uint64_t revision = 0;
+        ListLinks anyState;
+        std::vector<ListLinks> states; // per state, its own transitions
     };
     struct Binding {
         Binding() = default;
@@ -209,7 +264,8 @@ private:
         bool bound = false;
         std::vector<BoneSlot> bones;
         std::unordered_map<const AnimationClip*, ClipTracks> trackSlots;       // per clip played
-        std::vector<std::vector<bool>> layerMask;                              // layer -> slot allowed
+        std::vector<std::vector<int>> layerSlots;                              // layer -> slots it may move
+        std::vector<LayerLinks> links;                                         // per layer
         std::unordered_map<std::string, RestPose> carriedRest;                 // from the original
     };
     // Listeners are never copied: their captures belong to the original.
@@ -220,13 +276,6 @@ private:
         std::map<int, EventListener> byId;
         int nextId = 1;
     };
-    struct PoseBuffer {
-        std::vector<Quaternion> rotation;
-        std::vector<float> rotationWeight;
-        std::vector<Vector3> position;
-        std::vector<float> positionWeight;
-        void Reset(size_t count);
-    };
     struct PendingEvent {
         float order;
         std::string name;
@@ -236,10 +285,15 @@ private:
     void SetFloatAt(int index, float value);
     void DampFloatAt(int index, float value, float dampTime, float deltaTime);
     void SetFlagAt(int index, bool value);
+    void SetIntAt(int index, int value);
     void WarnOnce(const std::string& key, const std::string& message) const;
     void ResetRuntime();
     void Bind();
-    const AnimatorState* StateAt(int layer, int state) const;
+    const AnimatorState* StateAt(int layer, int state) const {
+        if (!controller_ || layer < 0 || layer >= LayerCount()) return nullptr;
+        const auto& states = controller_->Layers()[layer].states;
+        return state >= 0 && state < static_cast<int>(states.size()) ? &states[state] : nullptr;
+    }
     float StateLength(const AnimatorState& state) const;
     static bool StateLoops(const AnimatorState& state);
     static void RebaseLoop(const AnimatorState& state, Playback& playback);
@@ -248,12 +302,26 @@ private:
     const std::vector<float>& BlendTreeWeights(const BlendTree& tree) const;
     void EnterState(int layer, int state, float normalizedTime, float durationSeconds);
     void AdvanceLayer(int layer, float dt);
-    bool TryTransitions(int layer, const std::vector<AnimatorTransition>& list, bool anyState);
-    bool ConditionsHold(const AnimatorTransition& t) const;
-    void ConsumeTriggers(const AnimatorTransition& t);
+    /// Links of a transition that has none yet: every name is looked up.
+    static const TransitionLinks& NoLinks();
+    /// The links of a layer's transitions, made again once the controller has changed.
+    const LayerLinks& LinksOf(int layer);
+    bool TryTransitions(int layer, const std::vector<AnimatorTransition>& list,
+                        const std::vector<TransitionLinks>& links, bool anyState);
+    /// The parameter of a transition's condition: linked, or by name for a condition added
+    /// after the links were made.
+    ConditionLink LinkOf(const AnimatorTransition& t, const TransitionLinks& links, size_t condition) const;
+    static bool ConditionHolds(const AnimatorCondition& c, AnimatorParameterType type, const ParameterValue& v);
+    bool ConditionsHold(const AnimatorTransition& t, const TransitionLinks& links) const;
+    void ConsumeTriggers(const AnimatorTransition& t, const TransitionLinks& links);
     void CollectEvents(int layer, const Playback& playback, bool includeStart);
-    void AddClipToPose(const AnimationClip& clip, float normalizedTime, float weight);
-    void AddStateToPose(const AnimatorState& state, float normalizedTime, float weight);
+    static void GroupKeyTimes(ClipTracks& tracks);
+    /// Adds a clip to the plays of the layer being blended and finds where its time falls.
+    void PlayClip(const AnimationClip& clip, float normalizedTime, float weight);
+    /// Adds a state's clip, or its blend tree's clips by their weights, to the plays.
+    void PlayState(const AnimatorState& state, float normalizedTime, float weight);
+    /// Mixes the plays on every bone of a layer's mask and lays the mix over the pose so far.
+    void BlendLayer(int layer, float layerWeight);
     void WritePose();
     void DeliverEvents();
 
@@ -269,7 +337,8 @@ private:
     Binding binding_;
     Listeners listeners_;
     std::vector<PendingEvent> pendingEvents_;
-    PoseBuffer layerPose_;
+    std::vector<ClipPlay> plays_;
+    std::vector<KeyCursor> cursors_;
     std::vector<Quaternion> finalRotation_;
     std::vector<Vector3> finalPosition_;
     // the last weights of each blend tree played, with the parameter values they were worked

@@ -14,45 +14,55 @@ AnimatorCondition Condition(AnimatorConditionMode mode, std::string parameter, f
 } // namespace
 
 AnimatorTransition& AnimatorTransition::If(std::string parameter) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::If, std::move(parameter), 0));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::IfNot(std::string parameter) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::IfNot, std::move(parameter), 0));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Greater(std::string parameter, float threshold) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::Greater, std::move(parameter), threshold));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Less(std::string parameter, float threshold) {
+    ++editCount_;
     conditions.push_back(Condition(AnimatorConditionMode::Less, std::move(parameter), threshold));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Equals(std::string parameter, int value) {
+    ++editCount_;
     conditions.push_back(
         Condition(AnimatorConditionMode::Equals, std::move(parameter), static_cast<float>(value)));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::NotEqual(std::string parameter, int value) {
+    ++editCount_;
     conditions.push_back(
         Condition(AnimatorConditionMode::NotEqual, std::move(parameter), static_cast<float>(value)));
     return *this;
 }
 AnimatorTransition& AnimatorTransition::ExitTime(float normalizedTime) {
+    ++editCount_;
     hasExitTime = true;
     exitTime = std::max(0.f, normalizedTime);
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Duration(float seconds) {
+    ++editCount_;
     durationSeconds = std::max(0.f, seconds);
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Offset(float normalizedTime) {
+    ++editCount_;
     offset = std::max(0.f, normalizedTime);
     return *this;
 }
 AnimatorTransition& AnimatorTransition::ToSelf(bool allowed) {
+    ++editCount_;
     canTransitionToSelf = allowed;
     return *this;
 }
@@ -78,6 +88,7 @@ void AnimatorController::AddParameter(AnimatorParameter parameter) {
         return;
     }
     int index = static_cast<int>(parameters_.size());
+    ++revision_;
     parameterByName_[parameter.name] = index;
     parameterById_[parameter.id] = index;
     parameters_.push_back(std::move(parameter));
@@ -131,6 +142,7 @@ int AnimatorController::AddLayer(std::string name, float defaultWeight, std::vec
     layer.defaultWeight = Mathf::Clamp01(defaultWeight);
     layer.mask = std::move(mask);
     layers_.push_back(std::move(layer));
+    ++revision_;
     return static_cast<int>(layers_.size()) - 1;
 }
 
@@ -167,6 +179,7 @@ AnimatorState& AnimatorController::AddEmptyState(int layer, std::string name) {
         Log::Warning("ANIMATION: layer " + l.name + " already has a state '" + name +
                      "'; the first one is the one found by name");
     l.states.push_back(AnimatorState{std::move(name), nullptr, nullptr, 1.f, {}});
+    ++revision_;
     return l.states.back();
 }
 
@@ -199,6 +212,7 @@ AnimatorTransition& AnimatorController::AddTransition(int layer, std::string_vie
     }
     auto& list = layers_[layer].states[source].transitions;
     list.push_back(AnimatorTransition{});
+    ++revision_;
     list.back().destination = std::move(to);
     list.back().durationSeconds = std::max(0.f, durationSeconds);
     return list.back();
@@ -208,6 +222,7 @@ AnimatorTransition& AnimatorController::AddAnyStateTransition(int layer, std::st
                                                               float durationSeconds) {
     auto& list = LayerAt(layer).anyStateTransitions;
     list.push_back(AnimatorTransition{});
+    ++revision_;
     list.back().destination = std::move(to);
     list.back().durationSeconds = std::max(0.f, durationSeconds);
     return list.back();

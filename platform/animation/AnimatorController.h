@@ -17,6 +17,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/BlendTree.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,14 @@ struct AnimatorTransition {
     AnimatorTransition& Offset(float normalizedTime);
     /// Lets an any-state transition restart the state the layer is already in.
     AnimatorTransition& ToSelf(bool allowed = true);
+
+    /// Counts the edits made through the methods above, on every transition (part of each
+    /// controller's Revision, since a transition is edited through a reference its controller
+    /// does not see).
+    static uint64_t EditCount() { return editCount_; }
+
+private:
+    inline static uint64_t editCount_ = 0;
 };
 
 /// A state of a layer: a clip, a blend tree, or nothing (an empty state leaves the bones to the
@@ -162,6 +171,9 @@ public:
     /// Checks destinations, condition parameters and their types; logs each problem as a
     /// warning and returns false when there was one.
     bool Validate() const;
+    /// Counts the parameters, layers, states and transitions added so far and the edits of
+    /// transitions: what an animator looked up by name holds while this stays the same.
+    uint64_t Revision() const { return revision_ + AnimatorTransition::EditCount(); }
 
 private:
     void AddParameter(AnimatorParameter parameter);
@@ -172,6 +184,7 @@ private:
     std::unordered_map<int, int> parameterById_;
     std::vector<AnimatorLayer> layers_;
     AnimatorTransition scratch_;
+    uint64_t revision_ = 0;
 };
 
 } // namespace platform

@@ -100,6 +100,44 @@ TEST(AnimationClipTest, SamplingFromARememberedKeyMatchesASearchBitForBit) {
     EXPECT_FALSE(clip.SampleRotationAt(-1, 0.f, q, hint));
 }
 
+// Between two keys a clip slerps, exactly as Quat::Slerp does, whatever order the keys came in:
+// keys added out of order and replaced, a key on the far hemisphere of its neighbour, two keys
+// so close that slerp mixes them linearly, and the loop's wrap from the last key to the first.
+TEST(AnimationClipTest, SamplesAreTheSlerpOfTheNeighbouringKeysBitForBit) {
+    const Quaternion turned = Quat::Euler(20, 70, -10);
+    const Quaternion kept[] = {Quat::Euler(0, 10, 0), turned, -Quat::Euler(25, 80, -5),
+                                glm::normalize(Quat::Euler(25, 80, -5) + Quaternion(0, 1e-5f, 0, 0))};
+    const float times[] = {0, 0.25f, 0.5f, 0.75f}; // exact in binary, so a midpoint is t = 0.5
+    AnimationClip clip("Shuffled");
+    clip.AddRotationKey("Head", times[2], kept[2]);
+    clip.AddRotationKey("Head", times[3], Quat::Euler(90, 0, 0)); // replaced below
+    clip.AddRotationKey("Head", times[0], Quat::Euler(0, -120, 0)); // replaced below
+    clip.AddRotationKey("Head", times[1], turned);
+    clip.AddRotationKey("Head", times[0], kept[0]);
+    clip.AddRotationKey("Head", times[3], kept[3]);
+    clip.SetLength(1);
+    clip.SetLoop(true);
+    const int track = clip.FindTrack("Head");
+    ASSERT_EQ(clip.Tracks()[track].rotations.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        // the midpoint of each span, the last one across the wrap to the first key
+        const Quaternion& from = clip.Tracks()[track].rotations[k].value;
+        const Quaternion& to = clip.Tracks()[track].rotations[(k + 1) % 4].value;
+        Quaternion sampled;
+        ASSERT_TRUE(clip.SampleRotation(track, times[k] + 0.125f, sampled));
+        const Quaternion expected = Quat::Slerp(from, to, 0.5f);
+        EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << "span " << k;
+        // a quarter of the way, and on the key itself
+        ASSERT_TRUE(clip.SampleRotation(track, times[k] + 0.0625f, sampled));
+        const Quaternion quarter = Quat::Slerp(from, to, 0.25f);
+        EXPECT_EQ(std::memcmp(&sampled, &quarter, sizeof sampled), 0) << "span " << k;
+        ASSERT_TRUE(clip.SampleRotation(track, times[k], sampled));
+        const Quaternion onKey = Quat::Slerp(from, to, 0.f);
+        EXPECT_EQ(std::memcmp(&sampled, &onKey, sizeof sampled), 0) << "key " << k;
+        EXPECT_LT(Quat::Angle(clip.Tracks()[track].rotations[k].value, kept[k]), 1e-3f) << "key " << k;
+    }
+}
+
 TEST(AnimationClipTest, KeysAtTheSameTimeReplaceAndEventsStaySorted) {
     AnimationClip clip;
     clip.AddRotationKey("Head", 0.5f, Vector3(0, 10, 0));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 using animtest::AnimatorFixture;
 using animtest::DegreesFrom;
@@ -71,6 +73,100 @@ TEST_F(AnimatorStateTest, BoolAndIntConditionsMustAllHold) {
     animator->SetInteger("Mode", 4);
     Step();
     EXPECT_TRUE(animator->IsInState("A"));
+}
+
+// A state whose transitions find nothing to fire stays put frame after frame, even while its
+// parameters are set again to the values they hold; whatever then makes a transition hold (a
+// float set or damped across its threshold, an int, a bool, a trigger, a transition added to the
+// controller while it plays) fires it on that very frame.
+TEST_F(AnimatorStateTest, AQuietStateLeavesOnTheFrameItsConditionComesToHold) {
+    struct Case {
+        const char* name;
+        std::function<void(AnimatorController&)> leave; // the way from A to B
+        std::function<void(Animator&)> quiet;           // a frame's calls that change nothing
+        std::function<void(Animator&, AnimatorController&)> change;
+    } cases[] = {
+        {"float set", [](AnimatorController& c) { c.AddTransition(0, "A", "B", 0).Greater("Speed", 0.5f); },
+         [](Animator& a) { a.SetFloat("Speed", 0.25f); }, [](Animator& a, AnimatorController&) { a.SetFloat("Speed", 1); }},
+        {"float below", [](AnimatorController& c) { c.AddTransition(0, "A", "B", 0).Less("Speed", 0.f); },
+         [](Animator& a) { a.SetFloat("Speed", 0.25f, 0, 0.1f); }, [](Animator& a, AnimatorController&) { a.SetFloat("Speed", -1); }},
+        {"int", [](AnimatorController& c) { c.AddTransition(0, "A", "B", 0).Equals("Gear", 2); },
+         [](Animator& a) { a.SetInteger("Gear", 1); }, [](Animator& a, AnimatorController&) { a.SetInteger("Gear", 2); }},
+        {"bool", [](AnimatorController& c) { c.AddTransition(0, "A", "B", 0).IfNot("Armed"); },
+         [](Animator& a) { a.SetBool("Armed", true); }, [](Animator& a, AnimatorController&) { a.SetBool("Armed", false); }},
+        {"trigger", [](AnimatorController& c) { c.AddAnyStateTransition(0, "B", 0).If("Jump"); },
+         [](Animator& a) { a.ResetTrigger("Jump"); }, [](Animator& a, AnimatorController&) { a.SetTrigger("Jump"); }},
+        {"added", [](AnimatorController&) {}, [](Animator& a) { a.SetBool("Armed", true); },
+         [](Animator&, AnimatorController& c) { c.AddTransition(0, "A", "B", 0).If("Armed"); }},
+    };
+    for (const Case& test : cases) {
+        auto c = std::make_shared<AnimatorController>();
+        c->AddFloat("Speed", 0.25f);
+        c->AddInt("Gear", 1);
+        c->AddBool("Armed", true);
+        c->AddTrigger("Jump");
+        c->AddState(0, "A", PoseClip("A", "Head", 0));
+        c->AddState(0, "B", PoseClip("B", "Head", 40));
+        test.leave(*c);
+        MakeRig(c);
+        for (int frame = 0; frame < 20; ++frame) {
+            test.quiet(*animator);
+            Step();
+        }
+        EXPECT_TRUE(animator->IsInState("A")) << test.name;
+        test.change(*animator, *c);
+        Step();
+        EXPECT_TRUE(animator->IsInState("B")) << test.name;
+        root->SetActive(false);
+    }
+}
+
+// A damped float crosses a threshold part way through its damping: the transition fires on
+// the first frame the value is past it, not before.
+TEST_F(AnimatorStateTest, ADampedFloatFiresItsTransitionOnTheFrameItCrosses) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddFloat("Speed");
+    c->AddState(0, "A", PoseClip("A", "Head", 0));
+    c->AddState(0, "B", PoseClip("B", "Head", 40));
+    c->AddTransition(0, "A", "B", 0).Greater("Speed", 0.5f);
+    MakeRig(c);
+    int frames = 0;
+    for (; frames < 200 && !animator->IsInState("B"); ++frames) {
+        animator->SetFloat("Speed", 1, 0.3f, 1.f / 60.f);
+        Step();
+        EXPECT_EQ(animator->IsInState("B"), animator->GetFloat("Speed") > 0.5f) << "frame " << frames;
+    }
+    EXPECT_GT(frames, 5); // it took the damping some frames
+    EXPECT_LT(frames, 200);
+}
+
+// Tracks of one clip keyed at different times each find their own keys, also once a key added
+// while the clip plays sets one track apart from another it used to share its times with: every
+// bone follows its track as the clip itself samples it.
+TEST_F(AnimatorStateTest, EachBoneFollowsItsOwnTrackWhateverTheOthersAreKeyedAt) {
+    auto clip = std::make_shared<AnimationClip>("Mixed");
+    clip->AddRotationKey("Head", 0, Vector3(0, 0, 0));
+    clip->AddRotationKey("Head", 1, Vector3(0, 80, 0));
+    clip->AddRotationKey("LeftUpperArm", 0, Vector3(0, 0, -30));
+    clip->AddRotationKey("LeftUpperArm", 1, Vector3(20, 0, -60)); // the head's times, to begin with
+    clip->AddRotationKey("Chest", 0, Vector3(0, 0, 0));
+    clip->AddRotationKey("Chest", 0.25f, Vector3(40, 0, 0));
+    clip->AddRotationKey("Chest", 1, Vector3(0, 0, 0));
+    clip->SetLoop(true);
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState(0, "Mixed", clip);
+    MakeRig(c);
+    float time = 0;
+    for (int frame = 0; frame < 55; ++frame) {
+        if (frame == 30) clip->AddRotationKey("Head", 0.6f, Vector3(0, -60, 0));
+        Step();
+        time += 1.f / 60.f;
+        for (const char* bone : {"Head", "LeftUpperArm", "Chest"}) {
+            Quaternion expected;
+            ASSERT_TRUE(clip->SampleRotation(clip->FindTrack(bone), time, expected));
+            EXPECT_LT(Quat::Angle(Bone(bone)->LocalRotation(), expected), 0.25f) << bone << " frame " << frame;
+        }
+    }
 }
 
 TEST_F(AnimatorStateTest, CrossFadeBlendsBothStatesOverItsDuration) {
