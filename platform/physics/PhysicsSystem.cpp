@@ -10,6 +10,7 @@
 #include "platform/physics/internal/PhysicsState.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -22,6 +23,19 @@ constexpr float POSE_EPSILON = 1e-5f;
 template <class T> void EraseOne(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end()) list.erase(it);
+}
+
+/// The same bits: a pose worked out again from the same bits comes out the same.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Vector3(m * Vector4(p, 1)) with glm's order of operations, (m0·x + m1·y) + (m2·z + m3·1),
+/// less the multiplication by 1 (exact) and the fourth row.
+Vector3 MapPoint(const Matrix4x4& m, const Vector3& p) {
+    return {(m[0].x * p.x + m[1].x * p.y) + (m[2].x * p.z + m[3].x),
+            (m[0].y * p.x + m[1].y * p.y) + (m[2].y * p.z + m[3].y),
+            (m[0].z * p.x + m[1].z * p.y) + (m[2].z * p.z + m[3].z)};
 }
 
 bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const Quaternion& q1) {
@@ -37,8 +51,7 @@ Quaternion WorldRotation(const Transform& t) {
     return parent ? glm::normalize(parent->Rotation() * t.LocalRotation()) : t.LocalRotation();
 }
 
-Vector3 WorldScale(const Transform& t) {
-    const Transform* parent = t.Parent();
+Vector3 WorldScale(const Transform& t, const Transform* parent) {
     return parent ? parent->LossyScale() * t.LocalScale() : t.LocalScale();
 }
 
@@ -94,10 +107,10 @@ PhysicsSystem::PhysicsSystem() {
 
 PhysicsSystem::~PhysicsSystem() {
     // the world frees objects before systems; anything left only loses its link
-    for (Rigidbody* body : bodies_)
-        body->system_ = nullptr, body->id_ = {};
-    for (Collider* collider : colliders_)
-        collider->system_ = nullptr, collider->id_ = {};
+    for (const BodyEntry& entry : bodies_)
+        entry.body->system_ = nullptr, entry.body->id_ = {};
+    for (const ColliderEntry& entry : colliders_)
+        entry.collider->system_ = nullptr, entry.collider->id_ = {};
     for (Joint* joint : joints_)
         joint->system_ = nullptr, joint->id_ = {};
 }
@@ -132,34 +145,92 @@ void PhysicsSystem::Flush() {
     if (!anyDirty_) return;
     anyDirty_ = false;
     for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i]->dirty_) BuildCollider(*colliders_[i]);
+        if (colliders_[i].collider->dirty_) BuildCollider(*colliders_[i].collider);
     for (size_t i = 0; i < joints_.size(); ++i)
         if (joints_[i]->dirty_) BuildJoint(*joints_[i]);
 }
 
+void PhysicsSystem::RefreshEntries() {
+    if (!entriesStale_ && entriesVersion_ == GameObject::HierarchyVersion()) return;
+    entriesStale_ = false;
+    entriesVersion_ = GameObject::HierarchyVersion();
+    parents_.clear();
+    auto parentIndex = [this](const Transform* parent) {
+        // a ragdoll's bodies come one after another under one parent: look from the back
+        for (size_t i = parents_.size(); i-- > 0;)
+            if (parents_[i].transform == parent) return static_cast<int>(i);
+        parents_.push_back({parent});
+        return static_cast<int>(parents_.size() - 1);
+    };
+    for (BodyEntry& entry : bodies_) {
+        entry.transform = entry.body->GetTransform();
+        const Transform* parent = entry.transform->Parent();
+        entry.parent = parent ? parentIndex(parent) : -1;
+        entry.depth = Depth(entry.transform);
+        entry.noted = false;
+    }
+    // parents before children, so that writing a parent never moves a child already written
+    // (by depth, then in registration order)
+    writeOrder_.resize(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        writeOrder_[i] = static_cast<int>(i);
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [this](int a, int b) {
+        const int da = bodies_[static_cast<size_t>(a)].depth, db = bodies_[static_cast<size_t>(b)].depth;
+        return da != db ? da < db : a < b;
+    });
+    for (ColliderEntry& entry : colliders_) {
+        entry.transform = entry.collider->GetTransform();
+        entry.parent = entry.transform->Parent();
+    }
+}
+
+void PhysicsSystem::NoteParentPose(ParentEntry& parent, const Matrix4x4& matrix, const Quaternion& rotation) {
+    if (SameBits(matrix, parent.matrix) && SameBits(rotation, parent.rotation)) return;
+    parent.matrix = matrix;
+    parent.rotation = rotation;
+    ++parent.pose;
+}
+
 void PhysicsSystem::ReadTransforms() {
-    // bodies whose object game code moved: kinematic ones sweep there, dynamic ones jump
-    for (Rigidbody* rb : bodies_) {
-        Transform* t = rb->GetTransform();
+    RefreshEntries();
+    // parents game code moved since the bodies below them were written
+    for (ParentEntry& parent : parents_)
+        NoteParentPose(parent, parent.transform->LocalToWorldMatrix(), parent.transform->Rotation());
+
+    // bodies whose object game code moved: kinematic ones sweep there, dynamic ones jump (a
+    // transform whose local pose and parent are as physics left them is where it was written)
+    for (BodyEntry& entry : bodies_) {
+        Transform* t = entry.transform;
+        if (entry.noted && (entry.parent < 0 || parents_[static_cast<size_t>(entry.parent)].pose == entry.parentPose) &&
+            SameBits(t->LocalPosition(), entry.localPosition) && SameBits(t->LocalRotation(), entry.localRotation))
+            continue;
+        Rigidbody* rb = entry.body;
         Vector3 p = t->Position();
         Quaternion q = WorldRotation(*t);
-        if (p == rb->writtenPosition_ && q == rb->writtenRotation_) continue;
-        PhysicsBody body = world_.Body(rb->id_);
-        if (rb->settings_.kinematic) {
-            if (p != rb->writtenPosition_) body.MovePosition(p);
-            if (q != rb->writtenRotation_) body.MoveRotation(q);
-        } else {
-            body.SetPosition(p);
-            body.SetRotation(q);
+        if (p != rb->writtenPosition_ || q != rb->writtenRotation_) {
+            PhysicsBody body = world_.Body(rb->id_);
+            if (rb->settings_.kinematic) {
+                if (p != rb->writtenPosition_) body.MovePosition(p);
+                if (q != rb->writtenRotation_) body.MoveRotation(q);
+            } else {
+                body.SetPosition(p);
+                body.SetRotation(q);
+            }
+            rb->writtenPosition_ = p;
+            rb->writtenRotation_ = q;
         }
-        rb->writtenPosition_ = p;
-        rb->writtenRotation_ = q;
+        // the same bits next step give the same pose, which then matches (unless it is NaN)
+        entry.localPosition = t->LocalPosition();
+        entry.localRotation = t->LocalRotation();
+        entry.parentPose = entry.parent < 0 ? 0 : parents_[static_cast<size_t>(entry.parent)].pose;
+        entry.noted = p == rb->writtenPosition_ && q == rb->writtenRotation_;
     }
 
     // colliders: a new body above them, another layer or scale, or a moved pose (bodies that
     // come and go mark the colliders below them; objects that change parents are caught here)
     const uint64_t hierarchy = GameObject::HierarchyVersion();
-    for (Collider* c : colliders_) {
+    for (const ColliderEntry& entry : colliders_) {
+        Collider* c = entry.collider;
         if (c->dirty_) continue;
         const detail::ColliderRecord* record = world_.State().GetCollider(c->id_);
         if (!record) {
@@ -167,26 +238,25 @@ void PhysicsSystem::ReadTransforms() {
             continue;
         }
         Rigidbody* owner = c->attachedBody_.Get();
+        GameObject* go = c->GetGameObject();
         if (c->hierarchySeen_ != hierarchy) {
             c->hierarchySeen_ = hierarchy;
             // the common case first: the collider sits on the object of the body it is attached to
-            if (!owner || owner->system_ != this || owner->GetGameObject() != c->GetGameObject() ||
-                c->GetGameObject()->GetComponent<Rigidbody>() != owner) {
+            if (!owner || owner->system_ != this || owner->GetGameObject() != go ||
+                go->GetComponent<Rigidbody>() != owner) {
                 owner = nullptr;
-                for (GameObject* o = c->GetGameObject(); o && !owner; o = o->Parent())
+                for (GameObject* o = go; o && !owner; o = o->Parent())
                     if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
             }
         }
-        Transform* t = c->GetTransform();
-        if (owner != c->attachedBody_.Get() || WorldScale(*t) != c->lastScale_) {
+        Transform* t = entry.transform;
+        if (owner != c->attachedBody_.Get() || WorldScale(*t, entry.parent) != c->lastScale_) {
             MarkDirty(*c);
             continue;
         }
-        PhysicsCollider physics = world_.Collider(c->id_);
-        GameObject* go = c->GetGameObject();
         // read from the record: the view's getters would look the collider up once each
-        if (record->layer != go->Layer()) physics.SetLayer(go->Layer());
-        if (record->tag != go->Tag()) physics.SetTag(go->Tag());
+        if (record->layer != go->Layer()) world_.Collider(c->id_).SetLayer(go->Layer());
+        if (record->tag != go->Tag()) world_.Collider(c->id_).SetTag(go->Tag());
         // a collider on its body's own object moves with the body by definition
         if (owner && owner->GetGameObject() == go) continue;
         Vector3 position = t->TransformPoint(c->center_);
@@ -197,61 +267,60 @@ void PhysicsSystem::ReadTransforms() {
             rotation = inverse * rotation;
         }
         if (SamePose(position, rotation, c->lastPosition_, c->lastRotation_)) continue;
-        physics.SetLocalPose(position, rotation);
+        world_.Collider(c->id_).SetLocalPose(position, rotation);
         c->lastPosition_ = position;
         c->lastRotation_ = rotation;
     }
 }
 
 void PhysicsSystem::WriteTransforms() {
-    // parents before children, so that writing a parent never moves a child already written
-    // (by depth, then in registration order; sorted again only when bodies or parents changed)
-    if (writeOrderStale_ || writeOrderVersion_ != GameObject::HierarchyVersion()) {
-        writeOrder_.clear();
-        for (size_t i = 0; i < bodies_.size(); ++i)
-            writeOrder_.push_back({Depth(bodies_[i]->GetTransform()), static_cast<int>(i), bodies_[i]});
-        std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteEntry& a, const WriteEntry& b) {
-            return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
-        });
-        writeOrderStale_ = false;
-        writeOrderVersion_ = GameObject::HierarchyVersion();
-    }
+    RefreshEntries();
     // bodies of one depth never move each other's parents, so a parent's world pose is worked
     // out once for all its bodies of that depth (a ragdoll's bodies share one parent)
-    const Transform* parentSeen = nullptr;
+    int parentSeen = -1;
     int parentDepth = -1;
-    Matrix4x4 parentMatrix(1.f), parentInverse(1.f);
-    Quaternion parentRotation(1, 0, 0, 0);
-    for (const WriteEntry& entry : writeOrder_) {
+    Matrix4x4 parentInverse(1.f);
+    Quaternion parentRotation(1, 0, 0, 0), parentRotationInverse(1, 0, 0, 0);
+    const detail::PhysicsState& state = world_.State();
+    for (int index : writeOrder_) {
+        BodyEntry& entry = bodies_[static_cast<size_t>(index)];
         Rigidbody* rb = entry.body;
         // the pose straight from the record, as PhysicsBody::Position/Rotation read it
-        const detail::BodyRecord* record = world_.State().GetBody(rb->id_);
+        const detail::BodyRecord* record = state.GetBody(rb->id_);
         if (!record) continue;
-        Transform* t = rb->GetTransform();
+        Transform* t = entry.transform;
         const btTransform& pose = record->body->getWorldTransform();
         Vector3 position = detail::FromBullet(pose.getOrigin());
         Quaternion rotation = detail::FromBullet(pose.getRotation());
-        const Transform* parent = t->Parent();
-        if (!parent) {
+        if (entry.parent < 0) {
+            // at the root, Position and Rotation are the local pose as set
             t->SetPosition(position);
             t->SetRotation(rotation);
-            rb->writtenPosition_ = t->Position();
-            rb->writtenRotation_ = t->Rotation();
+            rb->writtenPosition_ = t->LocalPosition();
+            rb->writtenRotation_ = t->LocalRotation();
+            entry.localPosition = rb->writtenPosition_;
+            entry.localRotation = rb->writtenRotation_;
+            entry.noted = true;
             continue;
         }
-        if (parent != parentSeen || entry.depth != parentDepth) {
-            parentSeen = parent;
+        ParentEntry& parent = parents_[static_cast<size_t>(entry.parent)];
+        if (entry.parent != parentSeen || entry.depth != parentDepth) {
+            parentSeen = entry.parent;
             parentDepth = entry.depth;
-            parentMatrix = parent->LocalToWorldMatrix();
-            parentInverse = glm::inverse(parentMatrix);
-            parentRotation = parent->Rotation();
+            NoteParentPose(parent, parent.transform->LocalToWorldMatrix(), parent.transform->Rotation());
+            parentInverse = glm::inverse(parent.matrix);
+            parentRotation = parent.rotation;
+            parentRotationInverse = glm::inverse(parentRotation);
         }
         // what SetPosition/SetRotation and Position/Rotation work out, from the kept parent pose
-        Vector3 local = Vector3(parentInverse * Vector4(position, 1.f));
-        t->SetLocalPosition(local);
-        t->SetLocalRotation(glm::inverse(parentRotation) * rotation);
-        rb->writtenPosition_ = Vector3(parentMatrix * Vector4(local, 1.f));
-        rb->writtenRotation_ = glm::normalize(parentRotation * t->LocalRotation());
+        t->SetLocalPosition(MapPoint(parentInverse, position));
+        t->SetLocalRotation(parentRotationInverse * rotation);
+        entry.localPosition = t->LocalPosition();
+        entry.localRotation = t->LocalRotation();
+        entry.parentPose = parent.pose;
+        rb->writtenPosition_ = MapPoint(parent.matrix, entry.localPosition);
+        rb->writtenRotation_ = glm::normalize(parentRotation * entry.localRotation);
+        entry.noted = rb->writtenPosition_ == rb->writtenPosition_ && rb->writtenRotation_ == rb->writtenRotation_;
     }
 }
 
@@ -334,8 +403,8 @@ void PhysicsSystem::Register(Rigidbody& rb) {
     rb.system_ = this;
     rb.writtenPosition_ = s.position;
     rb.writtenRotation_ = s.rotation;
-    bodies_.push_back(&rb);
-    writeOrderStale_ = true;
+    bodies_.push_back({&rb});
+    entriesStale_ = true;
     MarkHierarchyChanged(*rb.GetGameObject());
     for (Joint* joint : joints_)
         if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
@@ -347,8 +416,9 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
     world_.DestroyBody(rb.id_);
     rb.id_ = {};
     rb.system_ = nullptr;
-    EraseOne(bodies_, &rb);
-    writeOrderStale_ = true;
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(),
+                               [&rb](const BodyEntry& entry) { return entry.body == &rb; }));
+    entriesStale_ = true;
     MarkHierarchyChanged(*rb.GetGameObject());
     for (Joint* joint : joints_)
         if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
@@ -357,7 +427,8 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
 void PhysicsSystem::Register(Collider& c) {
     if (c.system_) return;
     c.system_ = this;
-    colliders_.push_back(&c);
+    colliders_.push_back({&c});
+    entriesStale_ = true;
     MarkDirty(c);
 }
 
@@ -367,7 +438,9 @@ void PhysicsSystem::Unregister(Collider& c) {
     c.id_ = {};
     c.attachedBody_ = nullptr;
     c.system_ = nullptr;
-    EraseOne(colliders_, &c);
+    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
+                                  [&c](const ColliderEntry& entry) { return entry.collider == &c; }));
+    entriesStale_ = true;
 }
 
 void PhysicsSystem::Register(Joint& j) {
@@ -422,13 +495,13 @@ void PhysicsSystem::RemovePreStepListener(int id) {
 }
 
 Collider* PhysicsSystem::ColliderOf(ColliderId id) {
-    if (!world_.IsValid(id)) return nullptr;
-    return static_cast<Collider*>(world_.Collider(id).UserPointer());
+    const detail::ColliderRecord* record = world_.State().GetCollider(id);
+    return record ? static_cast<Collider*>(record->userPointer) : nullptr;
 }
 
 Rigidbody* PhysicsSystem::RigidbodyOf(BodyId id) {
-    if (!world_.IsValid(id)) return nullptr;
-    return static_cast<Rigidbody*>(world_.Body(id).UserPointer());
+    const detail::BodyRecord* record = world_.State().GetBody(id);
+    return record ? static_cast<Rigidbody*>(record->userPointer) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,25 +66,52 @@ public:
     void MarkDirty(Joint& joint);
 
 private:
+    /// A running body, the transform it moves and what physics last left in that transform: while
+    /// the local pose and the parent's world pose are bit for bit as noted, the world pose is
+    /// still the one written (Rigidbody::writtenPosition_/Rotation_), and nothing needs reading.
+    struct BodyEntry {
+        Rigidbody* body = nullptr;
+        Transform* transform = nullptr;
+        int parent = -1;         // index in parents_, -1 for an object at the root of its scene
+        int depth = 0;           // transforms above this one
+        uint64_t parentPose = 0; // parents_[parent].pose when the pose below was noted
+        bool noted = false;      // localPosition/localRotation hold the pose last written or read
+        Vector3 localPosition{0};
+        Quaternion localRotation{1, 0, 0, 0};
+    };
+    /// A transform with bodies right below it, as last looked at.
+    struct ParentEntry {
+        const Transform* transform = nullptr;
+        Matrix4x4 matrix{0.f};            // LocalToWorldMatrix()
+        Quaternion rotation{0, 0, 0, 0};  // Rotation()
+        uint64_t pose = 0;                // bumped whenever either changes
+    };
+    /// A running collider and the transforms its pose comes from.
+    struct ColliderEntry {
+        Collider* collider = nullptr;
+        Transform* transform = nullptr;
+        const Transform* parent = nullptr;
+    };
+
     void BuildCollider(Collider& collider);
     void BuildJoint(Joint& joint);
+    /// Looks at the transforms' parents again after bodies or colliders came or went, or any
+    /// object changed parents; every body's noted pose is dropped.
+    void RefreshEntries();
+    /// Notes a parent's world pose, bumping its pose count when it differs from the last one.
+    void NoteParentPose(ParentEntry& parent, const Matrix4x4& matrix, const Quaternion& rotation);
     void ReadTransforms();
     void WriteTransforms();
     void SendTriggerEvents();
     void SendCollisionEvents();
 
     PhysicsWorld world_;
-    std::vector<Rigidbody*> bodies_;
-    /// One body in the order WriteTransforms writes them.
-    struct WriteEntry {
-        int depth;
-        int index;
-        Rigidbody* body;
-    };
-    std::vector<WriteEntry> writeOrder_;
-    bool writeOrderStale_ = true;   // bodies came or went since writeOrder_ was sorted
-    uint64_t writeOrderVersion_ = 0; // GameObject::HierarchyVersion() when it was sorted
-    std::vector<Collider*> colliders_;
+    std::vector<BodyEntry> bodies_;   // in registration order
+    std::vector<ParentEntry> parents_;
+    std::vector<int> writeOrder_;     // indices in bodies_ by depth, then registration order
+    bool entriesStale_ = true;        // bodies or colliders came or went since the last refresh
+    uint64_t entriesVersion_ = 0;     // GameObject::HierarchyVersion() at the last refresh
+    std::vector<ColliderEntry> colliders_;
     std::vector<Joint*> joints_;
     std::map<int, std::function<void(float)>> preStep_;
     std::vector<int> preStepIds_;                 // the listeners' ids, walked by each step

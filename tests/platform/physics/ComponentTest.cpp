@@ -429,3 +429,86 @@ TEST_F(PhysicsComponents, ColliderJoinsTheBodyItIsReparentedUnderOnceItsOwnBodyG
     EXPECT_NEAR(weapon->GetTransform()->Position().y, 3.f, 1e-4f);
     EXPECT_EQ(Physics::OverlapSphere({0.5f, 3, 0}, 0.1f, ALL_LAYERS), (std::vector<Collider*>{blade}));
 }
+
+namespace {
+
+/// How game code moves a floating body by way of the object above it, and where the body's
+/// centre (starting at (1, 2, 0) under a parent at the origin) must then be.
+struct ParentMove {
+    const char* name;
+    void (*move)(Transform& parent);
+    Vector3 expected;
+};
+
+const ParentMove PARENT_MOVES[] = {
+    {"moved", [](Transform& p) { p.SetPosition({2, 0, -1}); }, {3, 2, -1}},
+    {"turned", [](Transform& p) { p.SetRotation(Quat::AngleAxis(90, {0, 1, 0})); }, {0, 2, -1}},
+    {"scaled", [](Transform& p) { p.SetLocalScale({2, 1, 1}); }, {2, 2, 0}},
+    {"moved under a new parent",
+     [](Transform& p) {
+         GameObject* cart = GameObject::Create("Cart");
+         cart->GetTransform()->SetPosition({0, 1, 0});
+         p.SetParent(cart->GetTransform(), false);
+     },
+     {1, 3, 0}},
+};
+
+} // namespace
+
+TEST_F(PhysicsComponents, MovingTheObjectAboveABodyCarriesTheBodyAlong) {
+    for (const ParentMove& c : PARENT_MOVES) {
+        SCOPED_TRACE(c.name);
+        GameObject* holder = GameObject::Create("Holder");
+        GameObject* crate = holder->AddChild("Crate");
+        crate->GetTransform()->SetLocalPosition({1, 2, 0});
+        Rigidbody* rb = crate->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        crate->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        // steps in which nothing moves leave the body where it is
+        Steps(5);
+        EXPECT_LT(glm::length(rb->Position() - Vector3(1, 2, 0)), 1e-5f);
+        c.move(*holder->GetTransform());
+        Steps(1);
+        EXPECT_LT(glm::length(rb->Position() - c.expected), 1e-4f);
+        EXPECT_LT(glm::length(crate->GetTransform()->Position() - c.expected), 1e-4f);
+        // and it stays there once the holder rests again
+        Steps(3);
+        EXPECT_LT(glm::length(rb->Position() - c.expected), 1e-4f);
+        Destroy(holder->GetTransform()->Root()->GetGameObject());
+        Step(1, 0.001f);
+    }
+}
+
+TEST_F(PhysicsComponents, BodiesMovedByGameCodeBetweenStepsJumpEachTimeAndOnlyThen) {
+    // two floating bodies side by side under one parent, as a ragdoll's limbs are
+    GameObject* holder = GameObject::Create("Holder");
+    std::vector<Rigidbody*> bodies;
+    for (float x : {-1.f, 1.f}) {
+        GameObject* part = holder->AddChild("Part");
+        part->GetTransform()->SetLocalPosition({x, 1, 0});
+        Rigidbody* rb = part->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        part->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        bodies.push_back(rb);
+    }
+    Steps(3);
+    // the second drifts: physics moves it, and game code leaves it alone
+    bodies[1]->SetVelocity({0, 1, 0});
+    Steps(5);
+    EXPECT_NEAR(bodies[1]->Position().y, 1.f + 5 * DT, 1e-4f);
+    // game code moves the first through its transform, then through the body, then puts the
+    // transform back where physics left it: only the first two moves are jumps
+    bodies[0]->GetTransform()->SetLocalPosition({-1, 3, 0});
+    Steps(1);
+    EXPECT_NEAR(bodies[0]->Position().y, 3.f, 1e-5f);
+    bodies[0]->SetPosition({-2, 3, 0});
+    Steps(1);
+    EXPECT_NEAR(bodies[0]->Position().x, -2.f, 1e-5f);
+    Vector3 left = bodies[0]->GetTransform()->LocalPosition();
+    bodies[0]->GetTransform()->SetLocalPosition({5, 5, 5});
+    bodies[0]->GetTransform()->SetLocalPosition(left);
+    bodies[0]->SetVelocity({1, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(bodies[0]->Position().x, -2.f + DT, 1e-5f) << "the body carries on from where it was";
+    EXPECT_NEAR(bodies[1]->Position().y, 1.f + 8 * DT, 1e-4f);
+}
