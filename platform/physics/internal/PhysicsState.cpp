@@ -74,11 +74,6 @@ PhysicsState::~PhysicsState() {
         if (BodyRecord* body = bodies.At(i)) world->removeRigidBody(body->body.get());
 }
 
-BodyId PhysicsState::BodyIdOf(int32_t slot) const {
-    if (slot < 0) return {};
-    return {static_cast<uint32_t>(slot), bodies.GenerationOf(static_cast<uint32_t>(slot))};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Stepping
 
@@ -496,9 +491,11 @@ void PhysicsState::RefreshBody(uint32_t slot) {
     const uint32_t layersBefore = record.layerBits;
     record.layerBits = 0;
     record.collideMask = 0;
+    record.ownObjects = 0;
     float smallest = 0;
     for (uint32_t c : record.colliders) {
         const ColliderRecord* collider = colliders.At(c);
+        if (collider->object && collider->attached) ++record.ownObjects;
         if (!collider->attached || collider->trigger) continue;
         record.layerBits |= 1u << collider->layer;
         record.collideMask |= layerMatrix[static_cast<size_t>(collider->layer)];
@@ -539,6 +536,7 @@ void PhysicsState::UpdateBodyShape(BodyRecord& record) {
 }
 
 void PhysicsState::SyncTriggers(const BodyRecord& record) {
+    if (record.ownObjects == 0) return;
     const btTransform& pose = record.body->getWorldTransform();
     for (uint32_t slot : record.colliders) {
         ColliderRecord* c = colliders.At(slot);
@@ -614,6 +612,7 @@ void PhysicsState::AttachCollider(uint32_t slot) {
         // a trigger on a body keeps looking while the body sleeps; static objects rest
         c.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         world->addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        if (c.trigger) ++triggerObjects;
         if (body) RefreshBody(static_cast<uint32_t>(c.body));
     }
     MarkAllBoundsDirty();
@@ -628,6 +627,7 @@ void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
     if (c.object) {
         world->removeCollisionObject(c.object.get());
         c.object.reset();
+        if (c.trigger) --triggerObjects;
     } else if (body) {
         body->compound->removeChildShape(c.shape.get());
     }
@@ -673,16 +673,6 @@ bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
     const ColliderRecord* ca = colliders.At(a);
     if (!ca) return false;
     return std::find(ca->ignored.begin(), ca->ignored.end(), b) != ca->ignored.end();
-}
-
-int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
-    if (object.getUserPointer() != this) return -1;
-    if (object.getUserIndex2() == KIND_COLLIDER) return object.getUserIndex();
-    if (object.getUserIndex2() != KIND_BODY) return -1;
-    if (!object.getCollisionShape()->isCompound()) return ColliderOfShape(object.getCollisionShape());
-    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return -1;
-    return ColliderOfShape(compound->getChildShape(childIndex));
 }
 
 void PhysicsState::SetLayerCollision(int a, int b, bool collide) {

@@ -80,6 +80,7 @@ struct BodyRecord {
     btVector3 stepStartAngularVelocity{0, 0, 0};
     uint32_t layerBits = 0;   // layers of the enabled solid colliders
     uint32_t collideMask = 0; // layers they collide with
+    int ownObjects = 0;       // attached colliders that are Bullet objects of their own (triggers)
 };
 
 struct JointRecord {
@@ -121,7 +122,10 @@ public:
     BodyRecord* GetBody(BodyId id) const { return bodies.Get(id.index, id.generation); }
     ColliderRecord* GetCollider(ColliderId id) const { return colliders.Get(id.index, id.generation); }
     JointRecord* GetJoint(JointId id) const { return joints.Get(id.index, id.generation); }
-    BodyId BodyIdOf(int32_t slot) const;
+    BodyId BodyIdOf(int32_t slot) const {
+        if (slot < 0) return {};
+        return {static_cast<uint32_t>(slot), bodies.GenerationOf(static_cast<uint32_t>(slot))};
+    }
     ColliderId ColliderIdOf(uint32_t slot) const { return {slot, colliders.GenerationOf(slot)}; }
     JointId JointIdOf(uint32_t slot) const { return {slot, joints.GenerationOf(slot)}; }
 
@@ -193,6 +197,7 @@ public:
     std::function<void(float)> preStep;
     int64_t stepCount = 0;
     int64_t nonFiniteBodies = 0; // bodies put back after coming out of a step non-finite
+    int triggerObjects = 0;      // trigger colliders in Bullet (each an object of its own)
     uint64_t nextSerial = 1;
     uint32_t staleLayers = ALL_LAYERS; // layers whose objects all need their bounds refreshed
     std::vector<uint32_t> movedBodies;    // slots moved since the last refresh (when not all dirty)
@@ -267,6 +272,16 @@ inline ObjectInfo PhysicsState::Describe(const btCollisionObject& object) const 
 inline int32_t PhysicsState::ColliderOfShape(const btCollisionShape* shape) const {
     if (!shape || shape->getUserPointer() != this || shape->getUserIndex() < 0) return -1;
     return shape->getUserIndex();
+}
+
+inline int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
+    if (object.getUserPointer() != this) return -1;
+    if (object.getUserIndex2() == KIND_COLLIDER) return object.getUserIndex();
+    if (object.getUserIndex2() != KIND_BODY) return -1;
+    if (!object.getCollisionShape()->isCompound()) return ColliderOfShape(object.getCollisionShape());
+    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return -1;
+    return ColliderOfShape(compound->getChildShape(childIndex));
 }
 
 } // namespace platform::detail

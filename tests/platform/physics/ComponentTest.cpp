@@ -512,3 +512,40 @@ TEST_F(PhysicsComponents, BodiesMovedByGameCodeBetweenStepsJumpEachTimeAndOnlyTh
     EXPECT_NEAR(bodies[0]->Position().x, -2.f + DT, 1e-5f) << "the body carries on from where it was";
     EXPECT_NEAR(bodies[1]->Position().y, 1.f + 8 * DT, 1e-4f);
 }
+
+TEST_F(PhysicsComponents, ASensorCarriedByABodyReportsAgainAfterTurningSolidAndBack) {
+    // a sensor on a kinematic carrier that game code walks through a resting crate
+    Floor();
+    GameObject* crate = Crate("Crate", {0, 0.5f, 0});
+    GameObject* carrier = GameObject::Create("Carrier");
+    carrier->GetTransform()->SetPosition({-3, 0.5f, 0});
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* sensorObject = carrier->AddChild("Sensor");
+    auto* sensor = sensorObject->AddComponent<SphereCollider>();
+    sensor->SetRadius(0.3f);
+    sensor->SetIsTrigger(true);
+    auto* log = crate->AddComponent<ContactLog>();
+    auto walkThrough = [&] {
+        for (int i = 0; i <= 60; ++i) {
+            carrier->GetTransform()->SetPosition({-3.f + 0.1f * static_cast<float>(i), 0.5f, 0});
+            Steps(1);
+        }
+    };
+    walkThrough();
+    EXPECT_EQ(log->Count("TriggerEnter:Sensor"), 1);
+    EXPECT_EQ(log->Count("TriggerExit:Sensor"), 1);
+
+    // solid for a while (the crate stays put: the carrier is back at the start), then a sensor
+    // again, then off and on: each time the sensor is found where the carrier takes it
+    sensor->SetIsTrigger(false);
+    carrier->GetTransform()->SetPosition({-3, 0.5f, 0});
+    Steps(5);
+    sensor->SetIsTrigger(true);
+    sensor->SetEnabled(false);
+    Steps(1);
+    sensor->SetEnabled(true);
+    walkThrough();
+    EXPECT_EQ(log->Count("TriggerEnter:Sensor"), 2);
+    EXPECT_EQ(log->Count("TriggerExit:Sensor"), 2);
+    EXPECT_EQ(log->Count("CollisionEnter:Sensor"), 0);
+}
