@@ -573,15 +573,30 @@ void PhysicsState::DestroyCollider(ColliderId id) {
     ColliderRecord* record = GetCollider(id);
     if (!record) return;
     DetachCollider(id.index);
-    for (uint32_t other : record->ignored) {
-        auto& list = colliders.At(other)->ignored;
-        list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
-    }
+    for (uint32_t other : record->ignored)
+        SetIgnored(*colliders.At(other), id.index, false);
     if (record->body >= 0) {
         auto& list = bodies.At(static_cast<uint32_t>(record->body))->colliders;
         list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
     }
     colliders.Remove(id.index);
+}
+
+void PhysicsState::SetIgnored(ColliderRecord& c, uint32_t other, bool ignore) {
+    auto it = std::lower_bound(c.ignored.begin(), c.ignored.end(), other);
+    const bool present = it != c.ignored.end() && *it == other;
+    if (ignore == present) return;
+    if (ignore)
+        c.ignored.insert(it, other);
+    else
+        c.ignored.erase(it);
+    // bits for slots up to 4096 apart (64 words at most); farther apart the list is searched
+    c.ignoredBits.clear();
+    if (c.ignored.empty() || c.ignored.back() - c.ignored.front() >= 4096) return;
+    c.ignoredBase = c.ignored.front();
+    c.ignoredBits.assign((c.ignored.back() - c.ignoredBase) / 64 + 1, 0);
+    for (uint32_t slot : c.ignored)
+        c.ignoredBits[(slot - c.ignoredBase) / 64] |= uint64_t{1} << ((slot - c.ignoredBase) % 64);
 }
 
 void PhysicsState::AttachCollider(uint32_t slot) {
@@ -667,12 +682,6 @@ bool PhysicsState::IsTriggerObject(const btCollisionObject& object) const {
     if (object.getUserPointer() != this || object.getUserIndex2() != KIND_COLLIDER) return false;
     const ColliderRecord* c = colliders.At(static_cast<uint32_t>(object.getUserIndex()));
     return c && c->trigger;
-}
-
-bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
-    const ColliderRecord* ca = colliders.At(a);
-    if (!ca) return false;
-    return std::find(ca->ignored.begin(), ca->ignored.end(), b) != ca->ignored.end();
 }
 
 void PhysicsState::SetLayerCollision(int a, int b, bool collide) {

@@ -17,6 +17,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -48,7 +49,11 @@ struct ColliderRecord {
     int layer = 0;
     std::string tag;
     void* userPointer = nullptr;
-    std::vector<uint32_t> ignored; // slots of colliders this one never touches
+    std::vector<uint32_t> ignored; // slots of colliders this one never touches, in slot order
+    // the same slots as bits from ignoredBase on (empty when they lie too far apart): the pair
+    // filters ask for every candidate pair, and a ragdoll's limbs ignore each other
+    uint32_t ignoredBase = 0;
+    std::vector<uint64_t> ignoredBits;
 };
 
 struct BodyRecord {
@@ -183,6 +188,8 @@ public:
     /// True for the own object of a trigger collider.
     bool IsTriggerObject(const btCollisionObject& object) const;
     bool IsIgnored(uint32_t a, uint32_t b) const;
+    /// Adds or removes a collider slot in a collider's ignore list.
+    static void SetIgnored(ColliderRecord& collider, uint32_t other, bool ignore);
     /// The collider slot of a contact on an object (a compound child index or the object's own).
     int32_t ColliderAtContact(const btCollisionObject& object, int childIndex) const;
     /// The collider slot behind one of our shapes, or -1 for shapes we did not make.
@@ -272,6 +279,14 @@ inline ObjectInfo PhysicsState::Describe(const btCollisionObject& object) const 
 inline int32_t PhysicsState::ColliderOfShape(const btCollisionShape* shape) const {
     if (!shape || shape->getUserPointer() != this || shape->getUserIndex() < 0) return -1;
     return shape->getUserIndex();
+}
+
+inline bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
+    const ColliderRecord* ca = colliders.At(a);
+    if (!ca || ca->ignored.empty()) return false;
+    if (ca->ignoredBits.empty()) return std::binary_search(ca->ignored.begin(), ca->ignored.end(), b);
+    const uint32_t bit = b - ca->ignoredBase; // slots below the base wrap round to large values
+    return bit / 64 < ca->ignoredBits.size() && ((ca->ignoredBits[bit / 64] >> (bit % 64)) & 1u) != 0;
 }
 
 inline int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
