@@ -25,6 +25,15 @@ template <class T> void EraseOne(std::vector<T*>& list, T* item) {
     if (it != list.end()) list.erase(it);
 }
 
+/// Far beyond any world: a pose worked out from values this size cannot overflow or turn NaN.
+constexpr float POSE_LIMIT = 1e15f;
+
+bool Bounded(const float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!(std::fabs(values[i]) <= POSE_LIMIT)) return false;
+    return true;
+}
+
 /// The same bits: a pose worked out again from the same bits comes out the same.
 template <class T> bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -93,6 +102,8 @@ void SideOf(const CollisionEvent& e, Collider& self, Collider& other, bool selfI
 } // namespace
 
 PhysicsSystem::PhysicsSystem() {
+    // Rigidbody::SetPosition/SetRotation teleport the body before they note the pose they set
+    world_.State().beforeTeleport = [this](uint32_t slot) { SettleWriteOfSlot(slot); };
     world_.SetPreStepCallback([this](float dt) {
         // listeners may add or remove listeners: walk a snapshot of the ids
         std::vector<int> ids = std::move(preStepIds_);
@@ -154,6 +165,9 @@ void PhysicsSystem::RefreshEntries() {
     if (!entriesStale_ && entriesVersion_ == GameObject::HierarchyVersion()) return;
     entriesStale_ = false;
     entriesVersion_ = GameObject::HierarchyVersion();
+    // pending writes go by the parents about to be forgotten
+    for (BodyEntry& entry : bodies_)
+        SettleWrite(entry);
     parents_.clear();
     auto parentIndex = [this](const Transform* parent) {
         // a ragdoll's bodies come one after another under one parent: look from the back
@@ -162,7 +176,10 @@ void PhysicsSystem::RefreshEntries() {
         parents_.push_back({parent});
         return static_cast<int>(parents_.size() - 1);
     };
+    entryOfSlot_.assign(world_.State().bodies.Capacity(), -1);
     for (BodyEntry& entry : bodies_) {
+        if (entry.body->id_.index < entryOfSlot_.size())
+            entryOfSlot_[entry.body->id_.index] = static_cast<int>(&entry - bodies_.data());
         entry.transform = entry.body->GetTransform();
         const Transform* parent = entry.transform->Parent();
         entry.parent = parent ? parentIndex(parent) : -1;
@@ -191,6 +208,29 @@ void PhysicsSystem::NoteParentPose(ParentEntry& parent, const Matrix4x4& matrix,
     ++parent.pose;
 }
 
+void PhysicsSystem::SettleWrite(BodyEntry& entry) {
+    if (!entry.writePending) return;
+    entry.writePending = false;
+    // what Position and Rotation worked out right after the write
+    const ParentEntry& parent = parents_[static_cast<size_t>(entry.parent)];
+    entry.body->writtenPosition_ = MapPoint(parent.writeMatrix, entry.localPosition);
+    entry.body->writtenRotation_ = glm::normalize(parent.writeRotation * entry.localRotation);
+}
+
+void PhysicsSystem::SettleWriteOfSlot(uint32_t slot) {
+    auto owns = [this, slot](const BodyEntry& entry) {
+        return entry.body->system_ == this && entry.body->id_.index == slot;
+    };
+    // the slot map is as of the last refresh; bodies that came or went since are looked for
+    if (slot < entryOfSlot_.size() && entryOfSlot_[slot] >= 0 &&
+        static_cast<size_t>(entryOfSlot_[slot]) < bodies_.size() && owns(bodies_[static_cast<size_t>(entryOfSlot_[slot])])) {
+        SettleWrite(bodies_[static_cast<size_t>(entryOfSlot_[slot])]);
+        return;
+    }
+    for (BodyEntry& entry : bodies_)
+        if (owns(entry)) SettleWrite(entry);
+}
+
 void PhysicsSystem::ReadTransforms() {
     RefreshEntries();
     // parents game code moved since the bodies below them were written
@@ -205,6 +245,7 @@ void PhysicsSystem::ReadTransforms() {
             SameBits(t->LocalPosition(), entry.localPosition) && SameBits(t->LocalRotation(), entry.localRotation))
             continue;
         Rigidbody* rb = entry.body;
+        SettleWrite(entry);
         Vector3 p = t->Position();
         Quaternion q = WorldRotation(*t);
         if (p != rb->writtenPosition_ || q != rb->writtenRotation_) {
@@ -275,13 +316,21 @@ void PhysicsSystem::ReadTransforms() {
 
 void PhysicsSystem::WriteTransforms() {
     RefreshEntries();
+    const detail::PhysicsState& state = world_.State();
+    if (bodiesDestroyedSeen_ != state.bodiesDestroyed) {
+        // a body whose physics body went behind its back is not written again below: what the
+        // last write left must be worked out before its parent's pose moves on
+        bodiesDestroyedSeen_ = state.bodiesDestroyed;
+        for (BodyEntry& entry : bodies_)
+            if (!state.GetBody(entry.body->id_)) SettleWrite(entry);
+    }
     // bodies of one depth never move each other's parents, so a parent's world pose is worked
     // out once for all its bodies of that depth (a ragdoll's bodies share one parent)
     int parentSeen = -1;
     int parentDepth = -1;
     Matrix4x4 parentInverse(1.f);
-    Quaternion parentRotation(1, 0, 0, 0), parentRotationInverse(1, 0, 0, 0);
-    const detail::PhysicsState& state = world_.State();
+    Quaternion parentRotationInverse(1, 0, 0, 0);
+    bool parentBounded = false;
     for (int index : writeOrder_) {
         BodyEntry& entry = bodies_[static_cast<size_t>(index)];
         Rigidbody* rb = entry.body;
@@ -300,7 +349,7 @@ void PhysicsSystem::WriteTransforms() {
             rb->writtenRotation_ = t->LocalRotation();
             entry.localPosition = rb->writtenPosition_;
             entry.localRotation = rb->writtenRotation_;
-            entry.noted = true;
+            entry.noted = rb->writtenPosition_ == rb->writtenPosition_ && rb->writtenRotation_ == rb->writtenRotation_;
             continue;
         }
         ParentEntry& parent = parents_[static_cast<size_t>(entry.parent)];
@@ -308,19 +357,22 @@ void PhysicsSystem::WriteTransforms() {
             parentSeen = entry.parent;
             parentDepth = entry.depth;
             NoteParentPose(parent, parent.transform->LocalToWorldMatrix(), parent.transform->Rotation());
+            parent.writeMatrix = parent.matrix;
+            parent.writeRotation = parent.rotation;
             parentInverse = glm::inverse(parent.matrix);
-            parentRotation = parent.rotation;
-            parentRotationInverse = glm::inverse(parentRotation);
+            parentRotationInverse = glm::inverse(parent.rotation);
+            parentBounded = Bounded(&parent.matrix[0][0], 16) && Bounded(&parent.rotation[0], 4);
         }
-        // what SetPosition/SetRotation and Position/Rotation work out, from the kept parent pose
+        // what SetPosition/SetRotation work out, from the kept parent pose; the world pose this
+        // leaves (what Position/Rotation would work out) is settled when it is needed
         t->SetLocalPosition(MapPoint(parentInverse, position));
         t->SetLocalRotation(parentRotationInverse * rotation);
         entry.localPosition = t->LocalPosition();
         entry.localRotation = t->LocalRotation();
         entry.parentPose = parent.pose;
-        rb->writtenPosition_ = MapPoint(parent.matrix, entry.localPosition);
-        rb->writtenRotation_ = glm::normalize(parentRotation * entry.localRotation);
-        entry.noted = rb->writtenPosition_ == rb->writtenPosition_ && rb->writtenRotation_ == rb->writtenRotation_;
+        entry.writePending = true;
+        // bounded values leave a finite pose, which the same bits next step match again
+        entry.noted = parentBounded && Bounded(&entry.localPosition[0], 3) && Bounded(&entry.localRotation[0], 4);
     }
 }
 

@@ -69,6 +69,9 @@ private:
     /// A running body, the transform it moves and what physics last left in that transform: while
     /// the local pose and the parent's world pose are bit for bit as noted, the world pose is
     /// still the one written (Rigidbody::writtenPosition_/Rotation_), and nothing needs reading.
+    /// The world pose a write leaves is worked out only when something asks for it (a read that
+    /// finds the transform moved, or a teleport about to overwrite it): until then it is what
+    /// the noted local pose gives under the parent's pose at the write.
     struct BodyEntry {
         Rigidbody* body = nullptr;
         Transform* transform = nullptr;
@@ -76,6 +79,7 @@ private:
         int depth = 0;           // transforms above this one
         uint64_t parentPose = 0; // parents_[parent].pose when the pose below was noted
         bool noted = false;      // localPosition/localRotation hold the pose last written or read
+        bool writePending = false; // the written pose is still to be worked out (see above)
         Vector3 localPosition{0};
         Quaternion localRotation{1, 0, 0, 0};
     };
@@ -85,6 +89,8 @@ private:
         Matrix4x4 matrix{0.f};            // LocalToWorldMatrix()
         Quaternion rotation{0, 0, 0, 0};  // Rotation()
         uint64_t pose = 0;                // bumped whenever either changes
+        Matrix4x4 writeMatrix{0.f};       // the pose the last write went by
+        Quaternion writeRotation{0, 0, 0, 0};
     };
     /// A running collider and the transforms its pose comes from.
     struct ColliderEntry {
@@ -100,6 +106,10 @@ private:
     void RefreshEntries();
     /// Notes a parent's world pose, bumping its pose count when it differs from the last one.
     void NoteParentPose(ParentEntry& parent, const Matrix4x4& matrix, const Quaternion& rotation);
+    /// Works out the world pose a write left in a body's transform, if it is still pending.
+    void SettleWrite(BodyEntry& entry);
+    /// SettleWrite for the body in a physics slot, before something teleports it.
+    void SettleWriteOfSlot(uint32_t slot);
     void ReadTransforms();
     void WriteTransforms();
     void SendTriggerEvents();
@@ -109,6 +119,8 @@ private:
     std::vector<BodyEntry> bodies_;   // in registration order
     std::vector<ParentEntry> parents_;
     std::vector<int> writeOrder_;     // indices in bodies_ by depth, then registration order
+    std::vector<int> entryOfSlot_;    // index in bodies_ by physics body slot, as of the last refresh
+    uint64_t bodiesDestroyedSeen_ = 0; // PhysicsState::bodiesDestroyed at the last write
     bool entriesStale_ = true;        // bodies or colliders came or went since the last refresh
     uint64_t entriesVersion_ = 0;     // GameObject::HierarchyVersion() at the last refresh
     std::vector<ColliderEntry> colliders_;

@@ -417,6 +417,7 @@ void PhysicsState::DestroyBody(BodyId id) {
     world->removeRigidBody(record->body.get());
     queryTrees.MarkMembershipChanged();
     bodies.Remove(id.index);
+    ++bodiesDestroyed;
 }
 
 void PhysicsState::ApplyMotionType(BodyRecord& record) {

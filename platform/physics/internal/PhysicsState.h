@@ -202,6 +202,10 @@ public:
     PhysicsWorldSettings settings;
     std::array<uint32_t, 32> layerMatrix{};
     std::function<void(float)> preStep;
+    /// Told a body's slot just before PhysicsBody moves the body by hand (SetPosition,
+    /// SetRotation), so that whoever mirrors bodies elsewhere can settle what it noted first.
+    std::function<void(uint32_t)> beforeTeleport;
+    uint64_t bodiesDestroyed = 0; // bodies destroyed so far
     int64_t stepCount = 0;
     int64_t nonFiniteBodies = 0; // bodies put back after coming out of a step non-finite
     int triggerObjects = 0;      // trigger colliders in Bullet (each an object of its own)

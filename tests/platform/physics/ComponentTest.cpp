@@ -59,6 +59,15 @@ protected:
         crate->AddComponent<BoxCollider>();
         return crate;
     }
+    /// A body with gravity off and a small sphere, on a new child object of the holder.
+    Rigidbody* FloatingPart(GameObject* holder, const Vector3& localPosition, const std::string& name = "Part") {
+        GameObject* part = holder->AddChild(name);
+        part->GetTransform()->SetLocalPosition(localPosition);
+        Rigidbody* rb = part->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        part->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        return rb;
+    }
     void Steps(int count) { Step(count, DT); }
 };
 
@@ -459,11 +468,8 @@ TEST_F(PhysicsComponents, MovingTheObjectAboveABodyCarriesTheBodyAlong) {
     for (const ParentMove& c : PARENT_MOVES) {
         SCOPED_TRACE(c.name);
         GameObject* holder = GameObject::Create("Holder");
-        GameObject* crate = holder->AddChild("Crate");
-        crate->GetTransform()->SetLocalPosition({1, 2, 0});
-        Rigidbody* rb = crate->AddComponent<Rigidbody>();
-        rb->SetUseGravity(false);
-        crate->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        Rigidbody* rb = FloatingPart(holder, {1, 2, 0}, "Crate");
+        GameObject* crate = rb->GetGameObject();
         // steps in which nothing moves leave the body where it is
         Steps(5);
         EXPECT_LT(glm::length(rb->Position() - Vector3(1, 2, 0)), 1e-5f);
@@ -483,14 +489,8 @@ TEST_F(PhysicsComponents, BodiesMovedByGameCodeBetweenStepsJumpEachTimeAndOnlyTh
     // two floating bodies side by side under one parent, as a ragdoll's limbs are
     GameObject* holder = GameObject::Create("Holder");
     std::vector<Rigidbody*> bodies;
-    for (float x : {-1.f, 1.f}) {
-        GameObject* part = holder->AddChild("Part");
-        part->GetTransform()->SetLocalPosition({x, 1, 0});
-        Rigidbody* rb = part->AddComponent<Rigidbody>();
-        rb->SetUseGravity(false);
-        part->AddComponent<SphereCollider>()->SetRadius(0.2f);
-        bodies.push_back(rb);
-    }
+    for (float x : {-1.f, 1.f})
+        bodies.push_back(FloatingPart(holder, {x, 1, 0}));
     Steps(3);
     // the second drifts: physics moves it, and game code leaves it alone
     bodies[1]->SetVelocity({0, 1, 0});
@@ -548,4 +548,23 @@ TEST_F(PhysicsComponents, ASensorCarriedByABodyReportsAgainAfterTurningSolidAndB
     EXPECT_EQ(log->Count("TriggerEnter:Sensor"), 2);
     EXPECT_EQ(log->Count("TriggerExit:Sensor"), 2);
     EXPECT_EQ(log->Count("CollisionEnter:Sensor"), 0);
+}
+
+TEST_F(PhysicsComponents, ABodyPlacedThroughItsRigidbodyStaysExactlyWhereItWasPut) {
+    // under a turned and shifted parent, the transform's pose only comes back to within
+    // rounding: the body must keep the pose it was given, not be put again where the transform
+    // says it is
+    GameObject* holder = GameObject::Create("Holder");
+    holder->GetTransform()->SetPositionAndRotation({0.1f, 0.2f, 0.3f}, Quat::AngleAxis(33, {0.3f, 1, 0.2f}));
+    Rigidbody* rb = FloatingPart(holder, {1, 0, 0});
+    Transform* part = rb->GetTransform();
+    Steps(2);
+    const Vector3 spots[] = {{1.1f, 2.3f, -0.7f}, {-0.37f, 0.91f, 5.3f}, {3.3f, -1.7f, 0.013f}};
+    for (const Vector3& spot : spots) {
+        rb->SetPosition(spot);
+        rb->SetRotation(Quat::AngleAxis(71, {0.2f, 0.5f, 1}));
+        Steps(2);
+        EXPECT_EQ(rb->Position(), spot);
+        EXPECT_LT(glm::length(part->Position() - spot), 1e-5f);
+    }
 }
