@@ -199,10 +199,25 @@ bool Finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
+/// Whether the quaternion of a basis (btMatrix3x3::getRotation) comes out finite, without
+/// working it out for a fair basis. getRotation multiplies sums and differences of entries by
+/// 0.5 / sqrt(x), where x is trace + 1 when the trace is positive and otherwise
+/// 1 + m[i][i] - m[j][j] - m[k][k] for the largest diagonal entry i, which is then at least
+/// 1 - m[i][i] and 1 + 2·m[i][i] (as m[j][j], m[k][k] <= m[i][i] and the trace is not
+/// positive), so never below 1 (rounding moves it by a millionth at most): with every entry
+/// within ±2 the quaternion is finite.
+bool FiniteRotation(const btMatrix3x3& m) {
+    bool fair = true;
+    for (int row = 0; row < 3; ++row)
+        fair = fair && std::fabs(m[row].x()) <= 2 && std::fabs(m[row].y()) <= 2 && std::fabs(m[row].z()) <= 2;
+    if (fair) return true;
+    btQuaternion q;
+    m.getRotation(q);
+    return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
 bool Finite(const btTransform& t) {
-    const btQuaternion q = t.getRotation();
-    return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
-           std::isfinite(q.w());
+    return Finite(t.getOrigin()) && FiniteRotation(t.getBasis());
 }
 
 } // namespace
