@@ -198,13 +198,25 @@ void PhysicsSystem::RefreshEntries() {
     for (ColliderEntry& entry : colliders_) {
         entry.transform = entry.collider->GetTransform();
         entry.parent = entry.transform->Parent();
+        entry.parentEntry = -1;
+        entry.scaleNoted = false;
+        for (size_t i = parents_.size(); entry.parent && i-- > 0;)
+            if (parents_[i].transform == entry.parent) {
+                entry.parentEntry = static_cast<int>(i);
+                break;
+            }
     }
 }
 
-void PhysicsSystem::NoteParentPose(ParentEntry& parent, const Matrix4x4& matrix, const Quaternion& rotation) {
-    if (SameBits(matrix, parent.matrix) && SameBits(rotation, parent.rotation)) return;
+void PhysicsSystem::NoteParentPose(ParentEntry& parent) {
+    const Matrix4x4 matrix = parent.transform->LocalToWorldMatrix();
+    const Quaternion rotation = parent.transform->Rotation();
+    const Vector3 scale = parent.transform->LossyScale();
+    if (SameBits(matrix, parent.matrix) && SameBits(rotation, parent.rotation) && SameBits(scale, parent.scale))
+        return;
     parent.matrix = matrix;
     parent.rotation = rotation;
+    parent.scale = scale;
     ++parent.pose;
 }
 
@@ -227,6 +239,7 @@ void PhysicsSystem::SettleWriteOfSlot(uint32_t slot) {
         SettleWrite(bodies_[static_cast<size_t>(entryOfSlot_[slot])]);
         return;
     }
+    if (!entriesStale_) return; // the map is whole: no body of this system's is in that slot
     for (BodyEntry& entry : bodies_)
         if (owns(entry)) SettleWrite(entry);
 }
@@ -235,7 +248,7 @@ void PhysicsSystem::ReadTransforms() {
     RefreshEntries();
     // parents game code moved since the bodies below them were written
     for (ParentEntry& parent : parents_)
-        NoteParentPose(parent, parent.transform->LocalToWorldMatrix(), parent.transform->Rotation());
+        NoteParentPose(parent);
 
     // bodies whose object game code moved: kinematic ones sweep there, dynamic ones jump (a
     // transform whose local pose and parent are as physics left them is where it was written)
@@ -270,7 +283,7 @@ void PhysicsSystem::ReadTransforms() {
     // colliders: a new body above them, another layer or scale, or a moved pose (bodies that
     // come and go mark the colliders below them; objects that change parents are caught here)
     const uint64_t hierarchy = GameObject::HierarchyVersion();
-    for (const ColliderEntry& entry : colliders_) {
+    for (ColliderEntry& entry : colliders_) {
         Collider* c = entry.collider;
         if (c->dirty_) continue;
         const detail::ColliderRecord* record = world_.State().GetCollider(c->id_);
@@ -291,9 +304,23 @@ void PhysicsSystem::ReadTransforms() {
             }
         }
         Transform* t = entry.transform;
-        if (owner != c->attachedBody_.Get() || WorldScale(*t, entry.parent) != c->lastScale_) {
+        if (owner != c->attachedBody_.Get()) {
             MarkDirty(*c);
             continue;
+        }
+        // the scale: as noted while the same bits give the same world scale
+        if (!entry.scaleNoted || parents_[static_cast<size_t>(entry.parentEntry)].pose != entry.parentPose ||
+            !SameBits(t->LocalScale(), entry.localScale) || !SameBits(c->lastScale_, entry.lastScale)) {
+            if (WorldScale(*t, entry.parent) != c->lastScale_) {
+                MarkDirty(*c);
+                continue;
+            }
+            if (entry.parentEntry >= 0) {
+                entry.scaleNoted = true;
+                entry.parentPose = parents_[static_cast<size_t>(entry.parentEntry)].pose;
+                entry.localScale = t->LocalScale();
+                entry.lastScale = c->lastScale_;
+            }
         }
         // read from the record: the view's getters would look the collider up once each
         if (record->layer != go->Layer()) world_.Collider(c->id_).SetLayer(go->Layer());
@@ -356,7 +383,7 @@ void PhysicsSystem::WriteTransforms() {
         if (entry.parent != parentSeen || entry.depth != parentDepth) {
             parentSeen = entry.parent;
             parentDepth = entry.depth;
-            NoteParentPose(parent, parent.transform->LocalToWorldMatrix(), parent.transform->Rotation());
+            NoteParentPose(parent);
             parent.writeMatrix = parent.matrix;
             parent.writeRotation = parent.rotation;
             parentInverse = glm::inverse(parent.matrix);

@@ -88,15 +88,22 @@ private:
         const Transform* transform = nullptr;
         Matrix4x4 matrix{0.f};            // LocalToWorldMatrix()
         Quaternion rotation{0, 0, 0, 0};  // Rotation()
-        uint64_t pose = 0;                // bumped whenever either changes
+        Vector3 scale{0};                 // LossyScale()
+        uint64_t pose = 0;                // bumped whenever any of them changes
         Matrix4x4 writeMatrix{0.f};       // the pose the last write went by
         Quaternion writeRotation{0, 0, 0, 0};
     };
-    /// A running collider and the transforms its pose comes from.
+    /// A running collider and the transforms its pose comes from. Below a parent that bodies
+    /// share (a ragdoll's), the scale it was last found to have is noted as for bodies.
     struct ColliderEntry {
         Collider* collider = nullptr;
         Transform* transform = nullptr;
         const Transform* parent = nullptr;
+        int parentEntry = -1;    // index in parents_ when the parent is there
+        uint64_t parentPose = 0; // parents_[parentEntry].pose when the scale was noted
+        bool scaleNoted = false; // the world scale matched Collider::lastScale_ with these
+        Vector3 localScale{0};
+        Vector3 lastScale{0};
     };
 
     void BuildCollider(Collider& collider);
@@ -105,7 +112,7 @@ private:
     /// object changed parents; every body's noted pose is dropped.
     void RefreshEntries();
     /// Notes a parent's world pose, bumping its pose count when it differs from the last one.
-    void NoteParentPose(ParentEntry& parent, const Matrix4x4& matrix, const Quaternion& rotation);
+    void NoteParentPose(ParentEntry& parent);
     /// Works out the world pose a write left in a body's transform, if it is still pending.
     void SettleWrite(BodyEntry& entry);
     /// SettleWrite for the body in a physics slot, before something teleports it.

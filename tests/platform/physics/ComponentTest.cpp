@@ -568,3 +568,29 @@ TEST_F(PhysicsComponents, ABodyPlacedThroughItsRigidbodyStaysExactlyWhereItWasPu
         EXPECT_LT(glm::length(part->Position() - spot), 1e-5f);
     }
 }
+
+TEST_F(PhysicsComponents, ScalingABodysObjectOrAnyObjectAboveItReshapesItsCollider) {
+    // a ragdoll-like rig: parts with bodies under a holder, the holder under a root
+    struct Case {
+        const char* name;
+        int scaled; // 0: the part, 1: the holder, 2: the root
+    };
+    for (const Case& c : {Case{"the part", 0}, Case{"the holder", 1}, Case{"the root", 2}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = GameObject::Create("Root");
+        GameObject* holder = root->AddChild("Holder");
+        Rigidbody* rb = FloatingPart(holder, {1, 2, 0});
+        FloatingPart(holder, {-1, 2, 0}, "Other");
+        auto* sphere = rb->GetGameObject()->GetComponent<SphereCollider>();
+        Steps(3);
+        Transform* scaled = c.scaled == 0 ? rb->GetTransform() : c.scaled == 1 ? holder->GetTransform()
+                                                                             : root->GetTransform();
+        scaled->SetLocalScale({3, 3, 3});
+        Steps(1);
+        PhysicsCollider physics = world->GetSystem<PhysicsSystem>().GetWorld().Collider(sphere->Id());
+        EXPECT_TRUE(physics.HasShape(sphere->ShapeFor({3, 3, 3})));
+        EXPECT_FALSE(physics.HasShape(sphere->ShapeFor({1, 1, 1})));
+        Destroy(root);
+        Step(1, 0.001f);
+    }
+}
