@@ -594,3 +594,29 @@ TEST_F(PhysicsComponents, ScalingABodysObjectOrAnyObjectAboveItReshapesItsCollid
         Step(1, 0.001f);
     }
 }
+
+TEST_F(PhysicsComponents, ABodyWhosePhysicsBodyWasDestroyedUnderItWarnsOnceItsObjectMoves) {
+    // two parts under one holder; the physics body of one is destroyed behind its component
+    GameObject* holder = GameObject::Create("Holder");
+    Rigidbody* lost = FloatingPart(holder, {1, 0, 0});
+    FloatingPart(holder, {-1, 0, 0}, "Kept");
+    Steps(2);
+    world->GetSystem<PhysicsSystem>().GetWorld().DestroyBody(lost->Id());
+    LogCapture log;
+    Steps(2);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "on a destroyed body"), 0) << "nothing moved it";
+    // the holder moves during a step (from a pre-step listener) and so the part's object, which
+    // physics can no longer follow: the next step finds it away from where physics left it
+    PhysicsSystem& system = world->GetSystem<PhysicsSystem>();
+    bool moved = false;
+    int id = system.AddPreStepListener([&](float) {
+        if (!moved) holder->GetTransform()->SetPosition({0, 1, 0});
+        moved = true;
+    });
+    Steps(1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "on a destroyed body"), 0);
+    Steps(1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: SetPosition on a destroyed body"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: SetRotation on a destroyed body"), 1);
+    system.RemovePreStepListener(id);
+}
