@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace platform::detail {
@@ -195,7 +196,10 @@ void PhysicsState::LimitSpeed(btRigidBody& body, float dt) {
 
 namespace {
 
+/// A finite sum of squares has finite terms; one that overflows (or is NaN) says nothing, and
+/// the components are looked at one by one.
 bool Finite(const btVector3& v) {
+    if (v.length2() <= std::numeric_limits<btScalar>::max()) return true;
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
@@ -205,12 +209,9 @@ bool Finite(const btVector3& v) {
 /// 1 + m[i][i] - m[j][j] - m[k][k] for the largest diagonal entry i, which is then at least
 /// 1 - m[i][i] and 1 + 2·m[i][i] (as m[j][j], m[k][k] <= m[i][i] and the trace is not
 /// positive), so never below 1 (rounding moves it by a millionth at most): with every entry
-/// within ±2 the quaternion is finite.
+/// within ±2 the quaternion is finite, as it is when the squares of all entries sum to 4 at most.
 bool FiniteRotation(const btMatrix3x3& m) {
-    bool fair = true;
-    for (int row = 0; row < 3; ++row)
-        fair = fair && std::fabs(m[row].x()) <= 2 && std::fabs(m[row].y()) <= 2 && std::fabs(m[row].z()) <= 2;
-    if (fair) return true;
+    if (m[0].length2() + m[1].length2() + m[2].length2() <= 4) return true;
     btQuaternion q;
     m.getRotation(q);
     return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
