@@ -75,8 +75,10 @@ int Depth(const Transform* t) {
 void Receivers(const Collider& collider, std::vector<Handle<Component>>& out) {
     out.clear();
     auto add = [&out](const GameObject* object) {
+        // (the transform is a final class that hears nothing)
+        const Transform* transform = object->GetTransform();
         for (const auto& c : object->Components())
-            if (c->IsActiveAndEnabled()) out.emplace_back(c.get());
+            if (c.get() != transform && c->IsActiveAndEnabled()) out.emplace_back(c.get());
     };
     add(collider.GetGameObject());
     if (Rigidbody* body = collider.AttachedRigidbody();
@@ -586,6 +588,11 @@ Rigidbody* PhysicsSystem::RigidbodyOf(BodyId id) {
 // ---------------------------------------------------------------------------------------------
 // Notifications
 
+PhysicsSystem::Delivery& PhysicsSystem::BeginDelivery() {
+    if (deliveryDepth_ == deliveries_.size()) deliveries_.push_back(std::make_unique<Delivery>());
+    return *deliveries_[deliveryDepth_++];
+}
+
 void PhysicsSystem::SendTriggerEvents() {
     // callbacks may disable or destroy colliders (check handles before each call), but only a
     // step changes the list, and none runs from here
@@ -596,8 +603,8 @@ void PhysicsSystem::SendTriggerEvents() {
         if (!trigger || !other) continue;
         auto send = [this, &e](const Handle<Collider>& self, const Handle<Collider>& argument) {
             if (!self || !argument) return;
-            // the spare list is taken for the calls, so that a nested delivery gets its own
-            std::vector<Handle<Component>> receivers = std::move(receivers_);
+            // a nested delivery gets spare lists of its own
+            std::vector<Handle<Component>>& receivers = BeginDelivery().receivers;
             Receivers(*self, receivers);
             for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
@@ -615,7 +622,7 @@ void PhysicsSystem::SendTriggerEvents() {
                     break;
                 }
             }
-            receivers_ = std::move(receivers);
+            EndDelivery();
         };
         send(trigger, other);
         send(other, trigger);
@@ -630,9 +637,10 @@ void PhysicsSystem::SendCollisionEvents() {
         if (!a || !b) continue;
         auto send = [this, &e](const Handle<Collider>& self, const Handle<Collider>& other, bool selfIsA) {
             if (!self || !other) return;
-            Collision collision = std::move(collision_);
+            Delivery& delivery = BeginDelivery();
+            Collision& collision = delivery.collision;
             SideOf(e, *self, *other, selfIsA, collision);
-            std::vector<Handle<Component>> receivers = std::move(receivers_);
+            std::vector<Handle<Component>>& receivers = delivery.receivers;
             Receivers(*self, receivers);
             for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
@@ -649,8 +657,7 @@ void PhysicsSystem::SendCollisionEvents() {
                     break;
                 }
             }
-            receivers_ = std::move(receivers);
-            collision_ = std::move(collision);
+            EndDelivery();
         };
         send(a, b, true);
         send(b, a, false);

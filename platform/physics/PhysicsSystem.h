@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -106,6 +107,12 @@ private:
         Vector3 lastScale{0};
     };
 
+    /// Spare lists and records for the notifications, one per depth of nested delivery.
+    struct Delivery {
+        std::vector<Handle<Component>> receivers;
+        Collision collision;
+    };
+
     void BuildCollider(Collider& collider);
     void BuildJoint(Joint& joint);
     /// Looks at the transforms' parents again after bodies or colliders came or went, or any
@@ -121,6 +128,9 @@ private:
     void WriteTransforms();
     void SendTriggerEvents();
     void SendCollisionEvents();
+    /// The spare delivery of the next depth, for one notification's calls (EndDelivery after).
+    Delivery& BeginDelivery();
+    void EndDelivery() { --deliveryDepth_; }
 
     PhysicsWorld world_;
     std::vector<BodyEntry> bodies_;   // in registration order
@@ -134,8 +144,8 @@ private:
     std::vector<Joint*> joints_;
     std::map<int, std::function<void(float)>> preStep_;
     std::vector<int> preStepIds_;                 // the listeners' ids, walked by each step
-    std::vector<Handle<Component>> receivers_;    // spare list for the notifications
-    Collision collision_;                         // spare record for the notifications
+    std::vector<std::unique_ptr<Delivery>> deliveries_;
+    size_t deliveryDepth_ = 0;
     int nextListenerId_ = 1;
     bool anyDirty_ = false;
     bool queriesHitTriggers_ = true;
