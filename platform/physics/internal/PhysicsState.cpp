@@ -759,16 +759,19 @@ void PhysicsState::RefilterPair(btCollisionObject* a, btCollisionObject* b) {
 void PhysicsState::RefilterObject(btCollisionObject* object) {
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!proxy) return;
+    // (into a kept list, so that refreshing a body during play takes nothing from the heap)
     struct Collect : btBroadphaseAabbCallback {
-        std::vector<btCollisionObject*> found;
+        explicit Collect(std::vector<btCollisionObject*>& found) : found(found) {}
         bool process(const btBroadphaseProxy* other) override {
             found.push_back(static_cast<btCollisionObject*>(other->m_clientObject));
             return true;
         }
-    } collect;
+        std::vector<btCollisionObject*>& found;
+    } collect(refilterScratch);
+    refilterScratch.clear();
     const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
     broadphase->aabbTest(volume.Mins(), volume.Maxs(), collect);
-    for (btCollisionObject* other : collect.found)
+    for (btCollisionObject* other : refilterScratch)
         if (other != object) RefilterPair(object, other);
 }
 

@@ -214,6 +214,7 @@ public:
     std::vector<uint32_t> movedBodies;    // slots moved since the last refresh (when not all dirty)
     std::vector<uint32_t> movedColliders; // slots of own objects moved since the last refresh
     std::vector<btCollisionObject*> boundsScratch;
+    std::vector<btCollisionObject*> refilterScratch; // RefilterObject's candidates
     /// Per-layer trees that the queries walk (see LayerTrees).
     LayerTrees queryTrees;
     /// Queries walk the per-layer trees (true) or Bullet's broadphase (false: the plain path,
