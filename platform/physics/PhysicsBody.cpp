@@ -59,6 +59,7 @@ Vector3 PhysicsBody::Position() const {
 
 void PhysicsBody::SetPosition(const Vector3& position) {
     BodyRecord* r = Record("SetPosition");
+    if (r && state_->beforeTeleport) state_->beforeTeleport(id_.index);
     if (!r || Refused("SetPosition", position)) return;
     btTransform pose = r->body->getWorldTransform();
     pose.setOrigin(ToBullet(position));
@@ -77,6 +78,7 @@ Quaternion PhysicsBody::Rotation() const {
 
 void PhysicsBody::SetRotation(const Quaternion& rotation) {
     BodyRecord* r = Record("SetRotation");
+    if (r && state_->beforeTeleport) state_->beforeTeleport(id_.index);
     if (!r || Refused("SetRotation", rotation)) return;
     btTransform pose = r->body->getWorldTransform();
     pose.setRotation(ToBullet(glm::normalize(rotation)));

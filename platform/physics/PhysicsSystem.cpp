@@ -10,6 +10,7 @@
 #include "platform/physics/internal/PhysicsState.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -22,6 +23,28 @@ constexpr float POSE_EPSILON = 1e-5f;
 template <class T> void EraseOne(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end()) list.erase(it);
+}
+
+/// Far beyond any world: a pose worked out from values this size cannot overflow or turn NaN.
+constexpr float POSE_LIMIT = 1e15f;
+
+bool Bounded(const float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!(std::fabs(values[i]) <= POSE_LIMIT)) return false;
+    return true;
+}
+
+/// The same bits: a pose worked out again from the same bits comes out the same.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Vector3(m * Vector4(p, 1)) with glm's order of operations, (m0·x + m1·y) + (m2·z + m3·1),
+/// less the multiplication by 1 (exact) and the fourth row.
+Vector3 MapPoint(const Matrix4x4& m, const Vector3& p) {
+    return {(m[0].x * p.x + m[1].x * p.y) + (m[2].x * p.z + m[3].x),
+            (m[0].y * p.x + m[1].y * p.y) + (m[2].y * p.z + m[3].y),
+            (m[0].z * p.x + m[1].z * p.y) + (m[2].z * p.z + m[3].z)};
 }
 
 bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const Quaternion& q1) {
@@ -37,8 +60,7 @@ Quaternion WorldRotation(const Transform& t) {
     return parent ? glm::normalize(parent->Rotation() * t.LocalRotation()) : t.LocalRotation();
 }
 
-Vector3 WorldScale(const Transform& t) {
-    const Transform* parent = t.Parent();
+Vector3 WorldScale(const Transform& t, const Transform* parent) {
     return parent ? parent->LossyScale() * t.LocalScale() : t.LocalScale();
 }
 
@@ -53,8 +75,10 @@ int Depth(const Transform* t) {
 void Receivers(const Collider& collider, std::vector<Handle<Component>>& out) {
     out.clear();
     auto add = [&out](const GameObject* object) {
+        // (the transform is a final class that hears nothing)
+        const Transform* transform = object->GetTransform();
         for (const auto& c : object->Components())
-            if (c->IsActiveAndEnabled()) out.emplace_back(c.get());
+            if (c.get() != transform && c->IsActiveAndEnabled()) out.emplace_back(c.get());
     };
     add(collider.GetGameObject());
     if (Rigidbody* body = collider.AttachedRigidbody();
@@ -80,6 +104,8 @@ void SideOf(const CollisionEvent& e, Collider& self, Collider& other, bool selfI
 } // namespace
 
 PhysicsSystem::PhysicsSystem() {
+    // Rigidbody::SetPosition/SetRotation teleport the body before they note the pose they set
+    world_.State().beforeTeleport = [this](uint32_t slot) { SettleWriteOfSlot(slot); };
     world_.SetPreStepCallback([this](float dt) {
         // listeners may add or remove listeners: walk a snapshot of the ids
         std::vector<int> ids = std::move(preStepIds_);
@@ -94,10 +120,10 @@ PhysicsSystem::PhysicsSystem() {
 
 PhysicsSystem::~PhysicsSystem() {
     // the world frees objects before systems; anything left only loses its link
-    for (Rigidbody* body : bodies_)
-        body->system_ = nullptr, body->id_ = {};
-    for (Collider* collider : colliders_)
-        collider->system_ = nullptr, collider->id_ = {};
+    for (const BodyEntry& entry : bodies_)
+        entry.body->system_ = nullptr, entry.body->id_ = {};
+    for (const ColliderEntry& entry : colliders_)
+        entry.collider->system_ = nullptr, entry.collider->id_ = {};
     for (Joint* joint : joints_)
         joint->system_ = nullptr, joint->id_ = {};
 }
@@ -132,34 +158,135 @@ void PhysicsSystem::Flush() {
     if (!anyDirty_) return;
     anyDirty_ = false;
     for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i]->dirty_) BuildCollider(*colliders_[i]);
+        if (colliders_[i].collider->dirty_) BuildCollider(*colliders_[i].collider);
     for (size_t i = 0; i < joints_.size(); ++i)
         if (joints_[i]->dirty_) BuildJoint(*joints_[i]);
 }
 
+void PhysicsSystem::RefreshEntries() {
+    if (!entriesStale_ && entriesVersion_ == GameObject::HierarchyVersion()) return;
+    entriesStale_ = false;
+    entriesVersion_ = GameObject::HierarchyVersion();
+    // pending writes go by the parents about to be forgotten
+    for (BodyEntry& entry : bodies_)
+        SettleWrite(entry);
+    parents_.clear();
+    auto parentIndex = [this](const Transform* parent) {
+        // a ragdoll's bodies come one after another under one parent: look from the back
+        for (size_t i = parents_.size(); i-- > 0;)
+            if (parents_[i].transform == parent) return static_cast<int>(i);
+        parents_.push_back({parent});
+        return static_cast<int>(parents_.size() - 1);
+    };
+    entryOfSlot_.assign(world_.State().bodies.Capacity(), -1);
+    for (BodyEntry& entry : bodies_) {
+        if (entry.body->id_.index < entryOfSlot_.size())
+            entryOfSlot_[entry.body->id_.index] = static_cast<int>(&entry - bodies_.data());
+        entry.transform = entry.body->GetTransform();
+        const Transform* parent = entry.transform->Parent();
+        entry.parent = parent ? parentIndex(parent) : -1;
+        entry.depth = Depth(entry.transform);
+        entry.noted = false;
+    }
+    // parents before children, so that writing a parent never moves a child already written
+    // (by depth, then in registration order)
+    writeOrder_.resize(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        writeOrder_[i] = static_cast<int>(i);
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [this](int a, int b) {
+        const int da = bodies_[static_cast<size_t>(a)].depth, db = bodies_[static_cast<size_t>(b)].depth;
+        return da != db ? da < db : a < b;
+    });
+    for (ColliderEntry& entry : colliders_) {
+        entry.transform = entry.collider->GetTransform();
+        entry.parent = entry.transform->Parent();
+        entry.parentEntry = -1;
+        entry.scaleNoted = false;
+        for (size_t i = parents_.size(); entry.parent && i-- > 0;)
+            if (parents_[i].transform == entry.parent) {
+                entry.parentEntry = static_cast<int>(i);
+                break;
+            }
+    }
+}
+
+void PhysicsSystem::NoteParentPose(ParentEntry& parent) {
+    const Matrix4x4 matrix = parent.transform->LocalToWorldMatrix();
+    const Quaternion rotation = parent.transform->Rotation();
+    const Vector3 scale = parent.transform->LossyScale();
+    if (SameBits(matrix, parent.matrix) && SameBits(rotation, parent.rotation) && SameBits(scale, parent.scale))
+        return;
+    parent.matrix = matrix;
+    parent.rotation = rotation;
+    parent.scale = scale;
+    ++parent.pose;
+}
+
+void PhysicsSystem::SettleWrite(BodyEntry& entry) {
+    if (!entry.writePending) return;
+    entry.writePending = false;
+    // what Position and Rotation worked out right after the write
+    const ParentEntry& parent = parents_[static_cast<size_t>(entry.parent)];
+    entry.body->writtenPosition_ = MapPoint(parent.writeMatrix, entry.localPosition);
+    entry.body->writtenRotation_ = glm::normalize(parent.writeRotation * entry.localRotation);
+}
+
+void PhysicsSystem::SettleWriteOfSlot(uint32_t slot) {
+    auto owns = [this, slot](const BodyEntry& entry) {
+        return entry.body->system_ == this && entry.body->id_.index == slot;
+    };
+    // the slot map is as of the last refresh; bodies that came or went since are looked for
+    if (slot < entryOfSlot_.size() && entryOfSlot_[slot] >= 0 &&
+        static_cast<size_t>(entryOfSlot_[slot]) < bodies_.size() && owns(bodies_[static_cast<size_t>(entryOfSlot_[slot])])) {
+        SettleWrite(bodies_[static_cast<size_t>(entryOfSlot_[slot])]);
+        return;
+    }
+    if (!entriesStale_) return; // the map is whole: no body of this system's is in that slot
+    for (BodyEntry& entry : bodies_)
+        if (owns(entry)) SettleWrite(entry);
+}
+
 void PhysicsSystem::ReadTransforms() {
-    // bodies whose object game code moved: kinematic ones sweep there, dynamic ones jump
-    for (Rigidbody* rb : bodies_) {
-        Transform* t = rb->GetTransform();
+    RefreshEntries();
+    // parents game code moved since the bodies below them were written
+    for (ParentEntry& parent : parents_)
+        NoteParentPose(parent);
+
+    // bodies whose object game code moved: kinematic ones sweep there, dynamic ones jump (a
+    // transform whose local pose and parent are as physics left them is where it was written)
+    for (BodyEntry& entry : bodies_) {
+        Transform* t = entry.transform;
+        if (entry.noted && (entry.parent < 0 || parents_[static_cast<size_t>(entry.parent)].pose == entry.parentPose) &&
+            SameBits(t->LocalPosition(), entry.localPosition) && SameBits(t->LocalRotation(), entry.localRotation))
+            continue;
+        Rigidbody* rb = entry.body;
+        SettleWrite(entry);
         Vector3 p = t->Position();
         Quaternion q = WorldRotation(*t);
-        if (p == rb->writtenPosition_ && q == rb->writtenRotation_) continue;
-        PhysicsBody body = world_.Body(rb->id_);
-        if (rb->settings_.kinematic) {
-            if (p != rb->writtenPosition_) body.MovePosition(p);
-            if (q != rb->writtenRotation_) body.MoveRotation(q);
-        } else {
-            body.SetPosition(p);
-            body.SetRotation(q);
+        if (p != rb->writtenPosition_ || q != rb->writtenRotation_) {
+            PhysicsBody body = world_.Body(rb->id_);
+            if (rb->settings_.kinematic) {
+                if (p != rb->writtenPosition_) body.MovePosition(p);
+                if (q != rb->writtenRotation_) body.MoveRotation(q);
+            } else {
+                body.SetPosition(p);
+                body.SetRotation(q);
+            }
+            rb->writtenPosition_ = p;
+            rb->writtenRotation_ = q;
         }
-        rb->writtenPosition_ = p;
-        rb->writtenRotation_ = q;
+        // the same bits next step give the same pose, which then matches (unless it is NaN)
+        entry.localPosition = t->LocalPosition();
+        entry.localRotation = t->LocalRotation();
+        entry.parentPose = entry.parent < 0 ? 0 : parents_[static_cast<size_t>(entry.parent)].pose;
+        entry.noted = p == rb->writtenPosition_ && q == rb->writtenRotation_;
     }
 
     // colliders: a new body above them, another layer or scale, or a moved pose (bodies that
     // come and go mark the colliders below them; objects that change parents are caught here)
     const uint64_t hierarchy = GameObject::HierarchyVersion();
-    for (Collider* c : colliders_) {
+    for (ColliderEntry& entry : colliders_) {
+        Collider* c = entry.collider;
         if (c->dirty_) continue;
         const detail::ColliderRecord* record = world_.State().GetCollider(c->id_);
         if (!record) {
@@ -167,26 +294,39 @@ void PhysicsSystem::ReadTransforms() {
             continue;
         }
         Rigidbody* owner = c->attachedBody_.Get();
+        GameObject* go = c->GetGameObject();
         if (c->hierarchySeen_ != hierarchy) {
             c->hierarchySeen_ = hierarchy;
             // the common case first: the collider sits on the object of the body it is attached to
-            if (!owner || owner->system_ != this || owner->GetGameObject() != c->GetGameObject() ||
-                c->GetGameObject()->GetComponent<Rigidbody>() != owner) {
+            if (!owner || owner->system_ != this || owner->GetGameObject() != go ||
+                go->GetComponent<Rigidbody>() != owner) {
                 owner = nullptr;
-                for (GameObject* o = c->GetGameObject(); o && !owner; o = o->Parent())
+                for (GameObject* o = go; o && !owner; o = o->Parent())
                     if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->system_ == this) owner = rb;
             }
         }
-        Transform* t = c->GetTransform();
-        if (owner != c->attachedBody_.Get() || WorldScale(*t) != c->lastScale_) {
+        Transform* t = entry.transform;
+        if (owner != c->attachedBody_.Get()) {
             MarkDirty(*c);
             continue;
         }
-        PhysicsCollider physics = world_.Collider(c->id_);
-        GameObject* go = c->GetGameObject();
+        // the scale: as noted while the same bits give the same world scale
+        if (!entry.scaleNoted || parents_[static_cast<size_t>(entry.parentEntry)].pose != entry.parentPose ||
+            !SameBits(t->LocalScale(), entry.localScale) || !SameBits(c->lastScale_, entry.lastScale)) {
+            if (WorldScale(*t, entry.parent) != c->lastScale_) {
+                MarkDirty(*c);
+                continue;
+            }
+            if (entry.parentEntry >= 0) {
+                entry.scaleNoted = true;
+                entry.parentPose = parents_[static_cast<size_t>(entry.parentEntry)].pose;
+                entry.localScale = t->LocalScale();
+                entry.lastScale = c->lastScale_;
+            }
+        }
         // read from the record: the view's getters would look the collider up once each
-        if (record->layer != go->Layer()) physics.SetLayer(go->Layer());
-        if (record->tag != go->Tag()) physics.SetTag(go->Tag());
+        if (record->layer != go->Layer()) world_.Collider(c->id_).SetLayer(go->Layer());
+        if (record->tag != go->Tag()) world_.Collider(c->id_).SetTag(go->Tag());
         // a collider on its body's own object moves with the body by definition
         if (owner && owner->GetGameObject() == go) continue;
         Vector3 position = t->TransformPoint(c->center_);
@@ -197,61 +337,71 @@ void PhysicsSystem::ReadTransforms() {
             rotation = inverse * rotation;
         }
         if (SamePose(position, rotation, c->lastPosition_, c->lastRotation_)) continue;
-        physics.SetLocalPose(position, rotation);
+        world_.Collider(c->id_).SetLocalPose(position, rotation);
         c->lastPosition_ = position;
         c->lastRotation_ = rotation;
     }
 }
 
 void PhysicsSystem::WriteTransforms() {
-    // parents before children, so that writing a parent never moves a child already written
-    // (by depth, then in registration order; sorted again only when bodies or parents changed)
-    if (writeOrderStale_ || writeOrderVersion_ != GameObject::HierarchyVersion()) {
-        writeOrder_.clear();
-        for (size_t i = 0; i < bodies_.size(); ++i)
-            writeOrder_.push_back({Depth(bodies_[i]->GetTransform()), static_cast<int>(i), bodies_[i]});
-        std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteEntry& a, const WriteEntry& b) {
-            return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
-        });
-        writeOrderStale_ = false;
-        writeOrderVersion_ = GameObject::HierarchyVersion();
+    RefreshEntries();
+    const detail::PhysicsState& state = world_.State();
+    if (bodiesDestroyedSeen_ != state.bodiesDestroyed) {
+        // a body whose physics body went behind its back is not written again below: what the
+        // last write left must be worked out before its parent's pose moves on
+        bodiesDestroyedSeen_ = state.bodiesDestroyed;
+        for (BodyEntry& entry : bodies_)
+            if (!state.GetBody(entry.body->id_)) SettleWrite(entry);
     }
     // bodies of one depth never move each other's parents, so a parent's world pose is worked
     // out once for all its bodies of that depth (a ragdoll's bodies share one parent)
-    const Transform* parentSeen = nullptr;
+    int parentSeen = -1;
     int parentDepth = -1;
-    Matrix4x4 parentMatrix(1.f), parentInverse(1.f);
-    Quaternion parentRotation(1, 0, 0, 0);
-    for (const WriteEntry& entry : writeOrder_) {
+    Matrix4x4 parentInverse(1.f);
+    Quaternion parentRotationInverse(1, 0, 0, 0);
+    bool parentBounded = false;
+    for (int index : writeOrder_) {
+        BodyEntry& entry = bodies_[static_cast<size_t>(index)];
         Rigidbody* rb = entry.body;
         // the pose straight from the record, as PhysicsBody::Position/Rotation read it
-        const detail::BodyRecord* record = world_.State().GetBody(rb->id_);
+        const detail::BodyRecord* record = state.GetBody(rb->id_);
         if (!record) continue;
-        Transform* t = rb->GetTransform();
+        Transform* t = entry.transform;
         const btTransform& pose = record->body->getWorldTransform();
         Vector3 position = detail::FromBullet(pose.getOrigin());
         Quaternion rotation = detail::FromBullet(pose.getRotation());
-        const Transform* parent = t->Parent();
-        if (!parent) {
+        if (entry.parent < 0) {
+            // at the root, Position and Rotation are the local pose as set
             t->SetPosition(position);
             t->SetRotation(rotation);
-            rb->writtenPosition_ = t->Position();
-            rb->writtenRotation_ = t->Rotation();
+            rb->writtenPosition_ = t->LocalPosition();
+            rb->writtenRotation_ = t->LocalRotation();
+            entry.localPosition = rb->writtenPosition_;
+            entry.localRotation = rb->writtenRotation_;
+            entry.noted = rb->writtenPosition_ == rb->writtenPosition_ && rb->writtenRotation_ == rb->writtenRotation_;
             continue;
         }
-        if (parent != parentSeen || entry.depth != parentDepth) {
-            parentSeen = parent;
+        ParentEntry& parent = parents_[static_cast<size_t>(entry.parent)];
+        if (entry.parent != parentSeen || entry.depth != parentDepth) {
+            parentSeen = entry.parent;
             parentDepth = entry.depth;
-            parentMatrix = parent->LocalToWorldMatrix();
-            parentInverse = glm::inverse(parentMatrix);
-            parentRotation = parent->Rotation();
+            NoteParentPose(parent);
+            parent.writeMatrix = parent.matrix;
+            parent.writeRotation = parent.rotation;
+            parentInverse = glm::inverse(parent.matrix);
+            parentRotationInverse = glm::inverse(parent.rotation);
+            parentBounded = Bounded(&parent.matrix[0][0], 16) && Bounded(&parent.rotation[0], 4);
         }
-        // what SetPosition/SetRotation and Position/Rotation work out, from the kept parent pose
-        Vector3 local = Vector3(parentInverse * Vector4(position, 1.f));
-        t->SetLocalPosition(local);
-        t->SetLocalRotation(glm::inverse(parentRotation) * rotation);
-        rb->writtenPosition_ = Vector3(parentMatrix * Vector4(local, 1.f));
-        rb->writtenRotation_ = glm::normalize(parentRotation * t->LocalRotation());
+        // what SetPosition/SetRotation work out, from the kept parent pose; the world pose this
+        // leaves (what Position/Rotation would work out) is settled when it is needed
+        t->SetLocalPosition(MapPoint(parentInverse, position));
+        t->SetLocalRotation(parentRotationInverse * rotation);
+        entry.localPosition = t->LocalPosition();
+        entry.localRotation = t->LocalRotation();
+        entry.parentPose = parent.pose;
+        entry.writePending = true;
+        // bounded values leave a finite pose, which the same bits next step match again
+        entry.noted = parentBounded && Bounded(&entry.localPosition[0], 3) && Bounded(&entry.localRotation[0], 4);
     }
 }
 
@@ -334,8 +484,8 @@ void PhysicsSystem::Register(Rigidbody& rb) {
     rb.system_ = this;
     rb.writtenPosition_ = s.position;
     rb.writtenRotation_ = s.rotation;
-    bodies_.push_back(&rb);
-    writeOrderStale_ = true;
+    bodies_.push_back({&rb});
+    entriesStale_ = true;
     MarkHierarchyChanged(*rb.GetGameObject());
     for (Joint* joint : joints_)
         if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
@@ -347,8 +497,9 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
     world_.DestroyBody(rb.id_);
     rb.id_ = {};
     rb.system_ = nullptr;
-    EraseOne(bodies_, &rb);
-    writeOrderStale_ = true;
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(),
+                               [&rb](const BodyEntry& entry) { return entry.body == &rb; }));
+    entriesStale_ = true;
     MarkHierarchyChanged(*rb.GetGameObject());
     for (Joint* joint : joints_)
         if (joint->connectedBody_.Get() == &rb) MarkDirty(*joint);
@@ -357,7 +508,8 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
 void PhysicsSystem::Register(Collider& c) {
     if (c.system_) return;
     c.system_ = this;
-    colliders_.push_back(&c);
+    colliders_.push_back({&c});
+    entriesStale_ = true;
     MarkDirty(c);
 }
 
@@ -367,7 +519,9 @@ void PhysicsSystem::Unregister(Collider& c) {
     c.id_ = {};
     c.attachedBody_ = nullptr;
     c.system_ = nullptr;
-    EraseOne(colliders_, &c);
+    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
+                                  [&c](const ColliderEntry& entry) { return entry.collider == &c; }));
+    entriesStale_ = true;
 }
 
 void PhysicsSystem::Register(Joint& j) {
@@ -422,17 +576,22 @@ void PhysicsSystem::RemovePreStepListener(int id) {
 }
 
 Collider* PhysicsSystem::ColliderOf(ColliderId id) {
-    if (!world_.IsValid(id)) return nullptr;
-    return static_cast<Collider*>(world_.Collider(id).UserPointer());
+    const detail::ColliderRecord* record = world_.State().GetCollider(id);
+    return record ? static_cast<Collider*>(record->userPointer) : nullptr;
 }
 
 Rigidbody* PhysicsSystem::RigidbodyOf(BodyId id) {
-    if (!world_.IsValid(id)) return nullptr;
-    return static_cast<Rigidbody*>(world_.Body(id).UserPointer());
+    const detail::BodyRecord* record = world_.State().GetBody(id);
+    return record ? static_cast<Rigidbody*>(record->userPointer) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Notifications
+
+PhysicsSystem::Delivery& PhysicsSystem::BeginDelivery() {
+    if (deliveryDepth_ == deliveries_.size()) deliveries_.push_back(std::make_unique<Delivery>());
+    return *deliveries_[deliveryDepth_++];
+}
 
 void PhysicsSystem::SendTriggerEvents() {
     // callbacks may disable or destroy colliders (check handles before each call), but only a
@@ -444,8 +603,8 @@ void PhysicsSystem::SendTriggerEvents() {
         if (!trigger || !other) continue;
         auto send = [this, &e](const Handle<Collider>& self, const Handle<Collider>& argument) {
             if (!self || !argument) return;
-            // the spare list is taken for the calls, so that a nested delivery gets its own
-            std::vector<Handle<Component>> receivers = std::move(receivers_);
+            // a nested delivery gets spare lists of its own
+            std::vector<Handle<Component>>& receivers = BeginDelivery().receivers;
             Receivers(*self, receivers);
             for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
@@ -463,7 +622,7 @@ void PhysicsSystem::SendTriggerEvents() {
                     break;
                 }
             }
-            receivers_ = std::move(receivers);
+            EndDelivery();
         };
         send(trigger, other);
         send(other, trigger);
@@ -478,9 +637,10 @@ void PhysicsSystem::SendCollisionEvents() {
         if (!a || !b) continue;
         auto send = [this, &e](const Handle<Collider>& self, const Handle<Collider>& other, bool selfIsA) {
             if (!self || !other) return;
-            Collision collision = std::move(collision_);
+            Delivery& delivery = BeginDelivery();
+            Collision& collision = delivery.collision;
             SideOf(e, *self, *other, selfIsA, collision);
-            std::vector<Handle<Component>> receivers = std::move(receivers_);
+            std::vector<Handle<Component>>& receivers = delivery.receivers;
             Receivers(*self, receivers);
             for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
@@ -497,8 +657,7 @@ void PhysicsSystem::SendCollisionEvents() {
                     break;
                 }
             }
-            receivers_ = std::move(receivers);
-            collision_ = std::move(collision);
+            EndDelivery();
         };
         send(a, b, true);
         send(b, a, false);

@@ -129,13 +129,8 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
         Log::Warning("PHYSICS: IgnoreCollision needs two different live colliders");
         return;
     }
-    auto set = [ignore](std::vector<uint32_t>& list, uint32_t other) {
-        auto it = std::find(list.begin(), list.end(), other);
-        if (ignore && it == list.end()) list.push_back(other);
-        if (!ignore && it != list.end()) list.erase(it);
-    };
-    set(ca->ignored, b.index);
-    set(cb->ignored, a.index);
+    detail::PhysicsState::SetIgnored(*ca, b.index, ignore);
+    detail::PhysicsState::SetIgnored(*cb, a.index, ignore);
     // contacts already cached between the two objects must go, so the change applies now
     auto objectOf = [this](const detail::ColliderRecord& c) -> btCollisionObject* {
         if (c.object) return c.object.get();

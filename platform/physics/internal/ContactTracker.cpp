@@ -5,6 +5,8 @@
 #include "platform/physics/internal/QueryCallbacks.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace platform::detail {
 
@@ -50,7 +52,8 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
         const ColliderRecord* b = swapped ? c0 : c1;
         PairKey key{a->serial, b->serial};
         if (!now_.empty() && now_.back().first == key) return now_.back().second;
-        Accumulated& acc = now_.emplace_back(key, Accumulated{}).second;
+        Accumulated& acc =
+            now_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second;
         if (!spareContacts_.empty()) {
             acc.contacts = std::move(spareContacts_.back());
             spareContacts_.pop_back();
@@ -102,7 +105,7 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
     // trigger pairs: Bullet's persistent points go stale inside deep overlaps, so every
     // broadphase pair with a trigger is tested afresh at the poses the step left
     btBroadphasePairArray& pairs = state.broadphase->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
+    for (int i = 0; state.triggerObjects > 0 && i < pairs.size(); ++i) {
         auto* object0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* object1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (!state.IsTriggerObject(*object0) && !state.IsTriggerObject(*object1)) continue;
@@ -116,26 +119,34 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
         }
     }
 
-    // in key order, one record per pair (a pair's points keep the order they were met in)
-    std::stable_sort(now_.begin(), now_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    // in key order, one record per pair (a pair's points keep the order they were met in): the
+    // records' places sorted by key and then place, which is stable and moves no record; the
+    // later records of a pair are merged into its first and stay behind for reuse
+    order_.resize(now_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = static_cast<uint32_t>(i);
+    std::sort(order_.begin(), order_.end(), [this](uint32_t x, uint32_t y) {
+        const PairKey& kx = now_[x].first;
+        const PairKey& ky = now_[y].first;
+        return kx != ky ? kx < ky : x < y;
+    });
     size_t kept = 0;
-    for (size_t i = 0; i < now_.size(); ++i) {
-        if (kept > 0 && now_[kept - 1].first == now_[i].first) {
-            Accumulated& into = now_[kept - 1].second;
-            Accumulated& from = now_[i].second;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (kept > 0 && now_[order_[kept - 1]].first == now_[order_[i]].first) {
+            Accumulated& into = now_[order_[kept - 1]].second;
+            Accumulated& from = now_[order_[i]].second;
             into.impulse += from.impulse;
             into.relativeVelocitySum += from.relativeVelocitySum;
             into.contacts.insert(into.contacts.end(), from.contacts.begin(), from.contacts.end());
             continue;
         }
-        if (kept != i) now_[kept] = std::move(now_[i]);
-        ++kept;
+        order_[kept++] = order_[i];
     }
-    now_.resize(kept);
+    order_.resize(kept);
 
     // walk the pairs touching now and before together, in key order
     auto before = touching_.begin();
-    auto current = now_.begin();
+    auto current = order_.begin();
     touchingNext_.clear();
     auto emitExit = [&](const PairState& pair) {
         if (pair.trigger) {
@@ -150,15 +161,15 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
         event.phase = ContactPhase::Exit;
         collisions.push_back(std::move(event));
     };
-    while (before != touching_.end() || current != now_.end()) {
-        if (current == now_.end() || (before != touching_.end() && before->first < current->first)) {
+    while (before != touching_.end() || current != order_.end()) {
+        if (current == order_.end() || (before != touching_.end() && before->first < now_[*current].first)) {
             emitExit(before->second);
             ++before;
             continue;
         }
-        bool wasTouching = before != touching_.end() && before->first == current->first;
+        bool wasTouching = before != touching_.end() && before->first == now_[*current].first;
         ContactPhase phase = wasTouching ? ContactPhase::Stay : ContactPhase::Enter;
-        Accumulated& acc = current->second;
+        Accumulated& acc = now_[*current].second;
         if (acc.pair.trigger) {
             triggers.push_back(TriggerOf(acc.pair, phase));
         } else {
@@ -173,7 +184,7 @@ void ContactTracker::Collect(const PhysicsState& state, std::vector<TriggerEvent
             event.contacts = std::move(acc.contacts);
             collisions.push_back(std::move(event));
         }
-        touchingNext_.emplace_back(current->first, acc.pair);
+        touchingNext_.emplace_back(now_[*current].first, acc.pair);
         if (wasTouching) ++before;
         ++current;
     }

@@ -48,6 +48,7 @@ private:
     // steps, so that a step allocates no nodes)
     std::vector<std::pair<PairKey, PairState>> touching_, touchingNext_;
     std::vector<std::pair<PairKey, Accumulated>> now_;
+    std::vector<uint32_t> order_; // places in now_ of this step's pairs, in key order
     // contact lists of the last step's records and notifications, emptied for reuse
     std::vector<std::vector<ContactPointInfo>> spareContacts_;
 };

@@ -80,7 +80,7 @@ void PairFilter::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dis
     const PhysicsState* state = StateOf(object0);
     // triggers are judged after the step (see ContactTracker); others only when allowed
     if (state && state == StateOf(object1) &&
-        (state->IsTriggerObject(*object0) || state->IsTriggerObject(*object1) ||
+        ((state->triggerObjects > 0 && (state->IsTriggerObject(*object0) || state->IsTriggerObject(*object1))) ||
          !state->ObjectsMayTouch(*object0, *object1))) {
         // a pair that stops being allowed must not keep its old contacts
         if (pair.m_algorithm) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace platform::detail {
@@ -72,11 +73,6 @@ PhysicsState::~PhysicsState() {
             world->removeCollisionObject(c->object.get());
     for (uint32_t i = 0; i < bodies.Capacity(); ++i)
         if (BodyRecord* body = bodies.At(i)) world->removeRigidBody(body->body.get());
-}
-
-BodyId PhysicsState::BodyIdOf(int32_t slot) const {
-    if (slot < 0) return {};
-    return {static_cast<uint32_t>(slot), bodies.GenerationOf(static_cast<uint32_t>(slot))};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,14 +196,29 @@ void PhysicsState::LimitSpeed(btRigidBody& body, float dt) {
 
 namespace {
 
+/// A finite sum of squares has finite terms; one that overflows (or is NaN) says nothing, and
+/// the components are looked at one by one.
 bool Finite(const btVector3& v) {
+    if (v.length2() <= std::numeric_limits<btScalar>::max()) return true;
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
+/// Whether the quaternion of a basis (btMatrix3x3::getRotation) comes out finite, without
+/// working it out for a fair basis. getRotation multiplies sums and differences of entries by
+/// 0.5 / sqrt(x), where x is trace + 1 when the trace is positive and otherwise
+/// 1 + m[i][i] - m[j][j] - m[k][k] for the largest diagonal entry i, which is then at least
+/// 1 - m[i][i] and 1 + 2·m[i][i] (as m[j][j], m[k][k] <= m[i][i] and the trace is not
+/// positive), so never below 1 (rounding moves it by a millionth at most): with every entry
+/// within ±2 the quaternion is finite, as it is when the squares of all entries sum to 4 at most.
+bool FiniteRotation(const btMatrix3x3& m) {
+    if (m[0].length2() + m[1].length2() + m[2].length2() <= 4) return true;
+    btQuaternion q;
+    m.getRotation(q);
+    return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
 bool Finite(const btTransform& t) {
-    const btQuaternion q = t.getRotation();
-    return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
-           std::isfinite(q.w());
+    return Finite(t.getOrigin()) && FiniteRotation(t.getBasis());
 }
 
 } // namespace
@@ -423,6 +434,7 @@ void PhysicsState::DestroyBody(BodyId id) {
     world->removeRigidBody(record->body.get());
     queryTrees.MarkMembershipChanged();
     bodies.Remove(id.index);
+    ++bodiesDestroyed;
 }
 
 void PhysicsState::ApplyMotionType(BodyRecord& record) {
@@ -497,9 +509,11 @@ void PhysicsState::RefreshBody(uint32_t slot) {
     const uint32_t layersBefore = record.layerBits;
     record.layerBits = 0;
     record.collideMask = 0;
+    record.ownObjects = 0;
     float smallest = 0;
     for (uint32_t c : record.colliders) {
         const ColliderRecord* collider = colliders.At(c);
+        if (collider->object && collider->attached) ++record.ownObjects;
         if (!collider->attached || collider->trigger) continue;
         record.layerBits |= 1u << collider->layer;
         record.collideMask |= layerMatrix[static_cast<size_t>(collider->layer)];
@@ -540,6 +554,7 @@ void PhysicsState::UpdateBodyShape(BodyRecord& record) {
 }
 
 void PhysicsState::SyncTriggers(const BodyRecord& record) {
+    if (record.ownObjects == 0) return;
     const btTransform& pose = record.body->getWorldTransform();
     for (uint32_t slot : record.colliders) {
         ColliderRecord* c = colliders.At(slot);
@@ -576,15 +591,30 @@ void PhysicsState::DestroyCollider(ColliderId id) {
     ColliderRecord* record = GetCollider(id);
     if (!record) return;
     DetachCollider(id.index);
-    for (uint32_t other : record->ignored) {
-        auto& list = colliders.At(other)->ignored;
-        list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
-    }
+    for (uint32_t other : record->ignored)
+        SetIgnored(*colliders.At(other), id.index, false);
     if (record->body >= 0) {
         auto& list = bodies.At(static_cast<uint32_t>(record->body))->colliders;
         list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
     }
     colliders.Remove(id.index);
+}
+
+void PhysicsState::SetIgnored(ColliderRecord& c, uint32_t other, bool ignore) {
+    auto it = std::lower_bound(c.ignored.begin(), c.ignored.end(), other);
+    const bool present = it != c.ignored.end() && *it == other;
+    if (ignore == present) return;
+    if (ignore)
+        c.ignored.insert(it, other);
+    else
+        c.ignored.erase(it);
+    // bits for slots up to 4096 apart (64 words at most); farther apart the list is searched
+    c.ignoredBits.clear();
+    if (c.ignored.empty() || c.ignored.back() - c.ignored.front() >= 4096) return;
+    c.ignoredBase = c.ignored.front();
+    c.ignoredBits.assign((c.ignored.back() - c.ignoredBase) / 64 + 1, 0);
+    for (uint32_t slot : c.ignored)
+        c.ignoredBits[(slot - c.ignoredBase) / 64] |= uint64_t{1} << ((slot - c.ignoredBase) % 64);
 }
 
 void PhysicsState::AttachCollider(uint32_t slot) {
@@ -615,6 +645,7 @@ void PhysicsState::AttachCollider(uint32_t slot) {
         // a trigger on a body keeps looking while the body sleeps; static objects rest
         c.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         world->addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        if (c.trigger) ++triggerObjects;
         if (body) RefreshBody(static_cast<uint32_t>(c.body));
     }
     MarkAllBoundsDirty();
@@ -629,6 +660,7 @@ void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
     if (c.object) {
         world->removeCollisionObject(c.object.get());
         c.object.reset();
+        if (c.trigger) --triggerObjects;
     } else if (body) {
         body->compound->removeChildShape(c.shape.get());
     }
@@ -668,22 +700,6 @@ bool PhysicsState::IsTriggerObject(const btCollisionObject& object) const {
     if (object.getUserPointer() != this || object.getUserIndex2() != KIND_COLLIDER) return false;
     const ColliderRecord* c = colliders.At(static_cast<uint32_t>(object.getUserIndex()));
     return c && c->trigger;
-}
-
-bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
-    const ColliderRecord* ca = colliders.At(a);
-    if (!ca) return false;
-    return std::find(ca->ignored.begin(), ca->ignored.end(), b) != ca->ignored.end();
-}
-
-int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
-    if (object.getUserPointer() != this) return -1;
-    if (object.getUserIndex2() == KIND_COLLIDER) return object.getUserIndex();
-    if (object.getUserIndex2() != KIND_BODY) return -1;
-    if (!object.getCollisionShape()->isCompound()) return ColliderOfShape(object.getCollisionShape());
-    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return -1;
-    return ColliderOfShape(compound->getChildShape(childIndex));
 }
 
 void PhysicsState::SetLayerCollision(int a, int b, bool collide) {
@@ -744,16 +760,19 @@ void PhysicsState::RefilterPair(btCollisionObject* a, btCollisionObject* b) {
 void PhysicsState::RefilterObject(btCollisionObject* object) {
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!proxy) return;
+    // (into a kept list, so that refreshing a body during play takes nothing from the heap)
     struct Collect : btBroadphaseAabbCallback {
-        std::vector<btCollisionObject*> found;
+        explicit Collect(std::vector<btCollisionObject*>& found) : found(found) {}
         bool process(const btBroadphaseProxy* other) override {
             found.push_back(static_cast<btCollisionObject*>(other->m_clientObject));
             return true;
         }
-    } collect;
+        std::vector<btCollisionObject*>& found;
+    } collect(refilterScratch);
+    refilterScratch.clear();
     const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
     broadphase->aabbTest(volume.Mins(), volume.Maxs(), collect);
-    for (btCollisionObject* other : collect.found)
+    for (btCollisionObject* other : refilterScratch)
         if (other != object) RefilterPair(object, other);
 }
 

@@ -17,6 +17,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -48,7 +49,11 @@ struct ColliderRecord {
     int layer = 0;
     std::string tag;
     void* userPointer = nullptr;
-    std::vector<uint32_t> ignored; // slots of colliders this one never touches
+    std::vector<uint32_t> ignored; // slots of colliders this one never touches, in slot order
+    // the same slots as bits from ignoredBase on (empty when they lie too far apart): the pair
+    // filters ask for every candidate pair, and a ragdoll's limbs ignore each other
+    uint32_t ignoredBase = 0;
+    std::vector<uint64_t> ignoredBits;
 };
 
 struct BodyRecord {
@@ -80,6 +85,7 @@ struct BodyRecord {
     btVector3 stepStartAngularVelocity{0, 0, 0};
     uint32_t layerBits = 0;   // layers of the enabled solid colliders
     uint32_t collideMask = 0; // layers they collide with
+    int ownObjects = 0;       // attached colliders that are Bullet objects of their own (triggers)
 };
 
 struct JointRecord {
@@ -121,7 +127,10 @@ public:
     BodyRecord* GetBody(BodyId id) const { return bodies.Get(id.index, id.generation); }
     ColliderRecord* GetCollider(ColliderId id) const { return colliders.Get(id.index, id.generation); }
     JointRecord* GetJoint(JointId id) const { return joints.Get(id.index, id.generation); }
-    BodyId BodyIdOf(int32_t slot) const;
+    BodyId BodyIdOf(int32_t slot) const {
+        if (slot < 0) return {};
+        return {static_cast<uint32_t>(slot), bodies.GenerationOf(static_cast<uint32_t>(slot))};
+    }
     ColliderId ColliderIdOf(uint32_t slot) const { return {slot, colliders.GenerationOf(slot)}; }
     JointId JointIdOf(uint32_t slot) const { return {slot, joints.GenerationOf(slot)}; }
 
@@ -179,6 +188,8 @@ public:
     /// True for the own object of a trigger collider.
     bool IsTriggerObject(const btCollisionObject& object) const;
     bool IsIgnored(uint32_t a, uint32_t b) const;
+    /// Adds or removes a collider slot in a collider's ignore list.
+    static void SetIgnored(ColliderRecord& collider, uint32_t other, bool ignore);
     /// The collider slot of a contact on an object (a compound child index or the object's own).
     int32_t ColliderAtContact(const btCollisionObject& object, int childIndex) const;
     /// The collider slot behind one of our shapes, or -1 for shapes we did not make.
@@ -191,13 +202,19 @@ public:
     PhysicsWorldSettings settings;
     std::array<uint32_t, 32> layerMatrix{};
     std::function<void(float)> preStep;
+    /// Told a body's slot just before PhysicsBody moves the body by hand (SetPosition,
+    /// SetRotation), so that whoever mirrors bodies elsewhere can settle what it noted first.
+    std::function<void(uint32_t)> beforeTeleport;
+    uint64_t bodiesDestroyed = 0; // bodies destroyed so far
     int64_t stepCount = 0;
     int64_t nonFiniteBodies = 0; // bodies put back after coming out of a step non-finite
+    int triggerObjects = 0;      // trigger colliders in Bullet (each an object of its own)
     uint64_t nextSerial = 1;
     uint32_t staleLayers = ALL_LAYERS; // layers whose objects all need their bounds refreshed
     std::vector<uint32_t> movedBodies;    // slots moved since the last refresh (when not all dirty)
     std::vector<uint32_t> movedColliders; // slots of own objects moved since the last refresh
     std::vector<btCollisionObject*> boundsScratch;
+    std::vector<btCollisionObject*> refilterScratch; // RefilterObject's candidates
     /// Per-layer trees that the queries walk (see LayerTrees).
     LayerTrees queryTrees;
     /// Queries walk the per-layer trees (true) or Bullet's broadphase (false: the plain path,
@@ -267,6 +284,24 @@ inline ObjectInfo PhysicsState::Describe(const btCollisionObject& object) const 
 inline int32_t PhysicsState::ColliderOfShape(const btCollisionShape* shape) const {
     if (!shape || shape->getUserPointer() != this || shape->getUserIndex() < 0) return -1;
     return shape->getUserIndex();
+}
+
+inline bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
+    const ColliderRecord* ca = colliders.At(a);
+    if (!ca || ca->ignored.empty()) return false;
+    if (ca->ignoredBits.empty()) return std::binary_search(ca->ignored.begin(), ca->ignored.end(), b);
+    const uint32_t bit = b - ca->ignoredBase; // slots below the base wrap round to large values
+    return bit / 64 < ca->ignoredBits.size() && ((ca->ignoredBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+}
+
+inline int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
+    if (object.getUserPointer() != this) return -1;
+    if (object.getUserIndex2() == KIND_COLLIDER) return object.getUserIndex();
+    if (object.getUserIndex2() != KIND_BODY) return -1;
+    if (!object.getCollisionShape()->isCompound()) return ColliderOfShape(object.getCollisionShape());
+    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return -1;
+    return ColliderOfShape(compound->getChildShape(childIndex));
 }
 
 } // namespace platform::detail

@@ -60,6 +60,15 @@ protected:
         crate->AddComponent<BoxCollider>();
         return crate;
     }
+    /// A body with gravity off and a small sphere, on a new child object of the holder.
+    Rigidbody* FloatingPart(GameObject* holder, const Vector3& localPosition, const std::string& name = "Part") {
+        GameObject* part = holder->AddChild(name);
+        part->GetTransform()->SetLocalPosition(localPosition);
+        Rigidbody* rb = part->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        part->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        return rb;
+    }
     void Steps(int count) { Step(count, DT); }
 };
 
@@ -461,4 +470,186 @@ TEST_F(PhysicsComponents, ColliderJoinsTheBodyItIsReparentedUnderOnceItsOwnBodyG
     Steps(2);
     EXPECT_NEAR(weapon->GetTransform()->Position().y, 3.f, 1e-4f);
     EXPECT_EQ(Physics::OverlapSphere({0.5f, 3, 0}, 0.1f, ALL_LAYERS), (std::vector<Collider*>{blade}));
+}
+
+namespace {
+
+/// How game code moves a floating body by way of the object above it, and where the body's
+/// centre (starting at (1, 2, 0) under a parent at the origin) must then be.
+struct ParentMove {
+    const char* name;
+    void (*move)(Transform& parent);
+    Vector3 expected;
+};
+
+const ParentMove PARENT_MOVES[] = {
+    {"moved", [](Transform& p) { p.SetPosition({2, 0, -1}); }, {3, 2, -1}},
+    {"turned", [](Transform& p) { p.SetRotation(Quat::AngleAxis(90, {0, 1, 0})); }, {0, 2, -1}},
+    {"scaled", [](Transform& p) { p.SetLocalScale({2, 1, 1}); }, {2, 2, 0}},
+    {"moved under a new parent",
+     [](Transform& p) {
+         GameObject* cart = GameObject::Create("Cart");
+         cart->GetTransform()->SetPosition({0, 1, 0});
+         p.SetParent(cart->GetTransform(), false);
+     },
+     {1, 3, 0}},
+};
+
+} // namespace
+
+TEST_F(PhysicsComponents, MovingTheObjectAboveABodyCarriesTheBodyAlong) {
+    for (const ParentMove& c : PARENT_MOVES) {
+        SCOPED_TRACE(c.name);
+        GameObject* holder = GameObject::Create("Holder");
+        Rigidbody* rb = FloatingPart(holder, {1, 2, 0}, "Crate");
+        GameObject* crate = rb->GetGameObject();
+        // steps in which nothing moves leave the body where it is
+        Steps(5);
+        EXPECT_LT(glm::length(rb->Position() - Vector3(1, 2, 0)), 1e-5f);
+        c.move(*holder->GetTransform());
+        Steps(1);
+        EXPECT_LT(glm::length(rb->Position() - c.expected), 1e-4f);
+        EXPECT_LT(glm::length(crate->GetTransform()->Position() - c.expected), 1e-4f);
+        // and it stays there once the holder rests again
+        Steps(3);
+        EXPECT_LT(glm::length(rb->Position() - c.expected), 1e-4f);
+        Destroy(holder->GetTransform()->Root()->GetGameObject());
+        Step(1, 0.001f);
+    }
+}
+
+TEST_F(PhysicsComponents, BodiesMovedByGameCodeBetweenStepsJumpEachTimeAndOnlyThen) {
+    // two floating bodies side by side under one parent, as a ragdoll's limbs are
+    GameObject* holder = GameObject::Create("Holder");
+    std::vector<Rigidbody*> bodies;
+    for (float x : {-1.f, 1.f})
+        bodies.push_back(FloatingPart(holder, {x, 1, 0}));
+    Steps(3);
+    // the second drifts: physics moves it, and game code leaves it alone
+    bodies[1]->SetVelocity({0, 1, 0});
+    Steps(5);
+    EXPECT_NEAR(bodies[1]->Position().y, 1.f + 5 * DT, 1e-4f);
+    // game code moves the first through its transform, then through the body, then puts the
+    // transform back where physics left it: only the first two moves are jumps
+    bodies[0]->GetTransform()->SetLocalPosition({-1, 3, 0});
+    Steps(1);
+    EXPECT_NEAR(bodies[0]->Position().y, 3.f, 1e-5f);
+    bodies[0]->SetPosition({-2, 3, 0});
+    Steps(1);
+    EXPECT_NEAR(bodies[0]->Position().x, -2.f, 1e-5f);
+    Vector3 left = bodies[0]->GetTransform()->LocalPosition();
+    bodies[0]->GetTransform()->SetLocalPosition({5, 5, 5});
+    bodies[0]->GetTransform()->SetLocalPosition(left);
+    bodies[0]->SetVelocity({1, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(bodies[0]->Position().x, -2.f + DT, 1e-5f) << "the body carries on from where it was";
+    EXPECT_NEAR(bodies[1]->Position().y, 1.f + 8 * DT, 1e-4f);
+}
+
+TEST_F(PhysicsComponents, ASensorCarriedByABodyReportsAgainAfterTurningSolidAndBack) {
+    // a sensor on a kinematic carrier that game code walks through a resting crate
+    Floor();
+    GameObject* crate = Crate("Crate", {0, 0.5f, 0});
+    GameObject* carrier = GameObject::Create("Carrier");
+    carrier->GetTransform()->SetPosition({-3, 0.5f, 0});
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* sensorObject = carrier->AddChild("Sensor");
+    auto* sensor = sensorObject->AddComponent<SphereCollider>();
+    sensor->SetRadius(0.3f);
+    sensor->SetIsTrigger(true);
+    auto* log = crate->AddComponent<ContactLog>();
+    auto walkThrough = [&] {
+        for (int i = 0; i <= 60; ++i) {
+            carrier->GetTransform()->SetPosition({-3.f + 0.1f * static_cast<float>(i), 0.5f, 0});
+            Steps(1);
+        }
+    };
+    walkThrough();
+    EXPECT_EQ(log->Count("TriggerEnter:Sensor"), 1);
+    EXPECT_EQ(log->Count("TriggerExit:Sensor"), 1);
+
+    // solid for a while (the crate stays put: the carrier is back at the start), then a sensor
+    // again, then off and on: each time the sensor is found where the carrier takes it
+    sensor->SetIsTrigger(false);
+    carrier->GetTransform()->SetPosition({-3, 0.5f, 0});
+    Steps(5);
+    sensor->SetIsTrigger(true);
+    sensor->SetEnabled(false);
+    Steps(1);
+    sensor->SetEnabled(true);
+    walkThrough();
+    EXPECT_EQ(log->Count("TriggerEnter:Sensor"), 2);
+    EXPECT_EQ(log->Count("TriggerExit:Sensor"), 2);
+    EXPECT_EQ(log->Count("CollisionEnter:Sensor"), 0);
+}
+
+TEST_F(PhysicsComponents, ABodyPlacedThroughItsRigidbodyStaysExactlyWhereItWasPut) {
+    // under a turned and shifted parent, the transform's pose only comes back to within
+    // rounding: the body must keep the pose it was given, not be put again where the transform
+    // says it is
+    GameObject* holder = GameObject::Create("Holder");
+    holder->GetTransform()->SetPositionAndRotation({0.1f, 0.2f, 0.3f}, Quat::AngleAxis(33, {0.3f, 1, 0.2f}));
+    Rigidbody* rb = FloatingPart(holder, {1, 0, 0});
+    Transform* part = rb->GetTransform();
+    Steps(2);
+    const Vector3 spots[] = {{1.1f, 2.3f, -0.7f}, {-0.37f, 0.91f, 5.3f}, {3.3f, -1.7f, 0.013f}};
+    for (const Vector3& spot : spots) {
+        rb->SetPosition(spot);
+        rb->SetRotation(Quat::AngleAxis(71, {0.2f, 0.5f, 1}));
+        Steps(2);
+        EXPECT_EQ(rb->Position(), spot);
+        EXPECT_LT(glm::length(part->Position() - spot), 1e-5f);
+    }
+}
+
+TEST_F(PhysicsComponents, ScalingABodysObjectOrAnyObjectAboveItReshapesItsCollider) {
+    // a ragdoll-like rig: parts with bodies under a holder, the holder under a root
+    struct Case {
+        const char* name;
+        int scaled; // 0: the part, 1: the holder, 2: the root
+    };
+    for (const Case& c : {Case{"the part", 0}, Case{"the holder", 1}, Case{"the root", 2}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = GameObject::Create("Root");
+        GameObject* holder = root->AddChild("Holder");
+        Rigidbody* rb = FloatingPart(holder, {1, 2, 0});
+        FloatingPart(holder, {-1, 2, 0}, "Other");
+        auto* sphere = rb->GetGameObject()->GetComponent<SphereCollider>();
+        Steps(3);
+        Transform* scaled = c.scaled == 0 ? rb->GetTransform() : c.scaled == 1 ? holder->GetTransform()
+                                                                             : root->GetTransform();
+        scaled->SetLocalScale({3, 3, 3});
+        Steps(1);
+        PhysicsCollider physics = world->GetSystem<PhysicsSystem>().GetWorld().Collider(sphere->Id());
+        EXPECT_TRUE(physics.HasShape(sphere->ShapeFor({3, 3, 3})));
+        EXPECT_FALSE(physics.HasShape(sphere->ShapeFor({1, 1, 1})));
+        Destroy(root);
+        Step(1, 0.001f);
+    }
+}
+
+TEST_F(PhysicsComponents, ABodyWhosePhysicsBodyWasDestroyedUnderItWarnsOnceItsObjectMoves) {
+    // two parts under one holder; the physics body of one is destroyed behind its component
+    GameObject* holder = GameObject::Create("Holder");
+    Rigidbody* lost = FloatingPart(holder, {1, 0, 0});
+    FloatingPart(holder, {-1, 0, 0}, "Kept");
+    Steps(2);
+    world->GetSystem<PhysicsSystem>().GetWorld().DestroyBody(lost->Id());
+    LogCapture log;
+    Steps(2);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "on a destroyed body"), 0) << "nothing moved it";
+    // the holder moves during a step (from a pre-step listener) and so the part's object, which
+    // physics can no longer follow: the next step finds it away from where physics left it
+    PhysicsSystem& system = world->GetSystem<PhysicsSystem>();
+    bool moved = false;
+    int id = system.AddPreStepListener([&](float) {
+        if (!moved) holder->GetTransform()->SetPosition({0, 1, 0});
+        moved = true;
+    });
+    Steps(1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "on a destroyed body"), 0);
+    Steps(1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: SetPosition on a destroyed body"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: SetRotation on a destroyed body"), 1);
+    system.RemovePreStepListener(id);
 }

@@ -1,5 +1,7 @@
 #include "tests/platform/physics/PhysicsScenes.h"
 
+#include "platform/physics/internal/PhysicsState.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -240,4 +242,40 @@ TEST(PhysicsContacts, DisabledColliderLeavesSilentlyAndComesBackWithAnEntry) {
     world.Step(DT);
     ASSERT_EQ(world.TriggerEvents().size(), 1u);
     EXPECT_EQ(world.TriggerEvents()[0].phase, ContactPhase::Enter);
+}
+
+TEST(PhysicsContacts, TheWorldKnowsHowManyTriggersItHoldsAsTheyComeAndGo) {
+    // the step skips its search for trigger pairs, and bodies their trigger upkeep, while there
+    // are none: the counts must follow every way a trigger comes and goes
+    PhysicsWorld world;
+    const detail::PhysicsState& state = world.State();
+    BodyId body = AddBody(world, {0, 1, 0}, ColliderShape::Sphere(0.2f), 1.f);
+    ColliderSettings sensor;
+    sensor.shape = ColliderShape::Sphere(0.5f);
+    sensor.isTrigger = true;
+    ColliderId riding = world.AddCollider(body, sensor);
+    ColliderId lying = world.CreateStaticCollider(sensor);
+    ColliderSettings solid;
+    solid.shape = ColliderShape::Box(Vector3(0.2f));
+    ColliderId crate = world.CreateStaticCollider(solid);
+    auto expectCounts = [&](int triggers, int riders) {
+        EXPECT_EQ(state.triggerObjects, triggers);
+        EXPECT_EQ(state.GetBody(body)->ownObjects, riders);
+    };
+    expectCounts(2, 1);
+    world.Collider(riding).SetTrigger(false);
+    expectCounts(1, 0);
+    world.Collider(crate).SetTrigger(true);
+    expectCounts(2, 0);
+    world.Collider(riding).SetTrigger(true);
+    world.Collider(riding).SetEnabled(false);
+    expectCounts(2, 0);
+    world.Collider(riding).SetEnabled(true);
+    world.Collider(riding).SetShape(ColliderShape::Sphere(0.4f));
+    expectCounts(3, 1);
+    world.DestroyCollider(lying);
+    world.Collider(crate).SetEnabled(false);
+    expectCounts(1, 1);
+    world.DestroyBody(body);
+    EXPECT_EQ(state.triggerObjects, 0);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace platform;
 using physics_scenes::AddBody;
 using physics_scenes::AddFloor;
@@ -98,6 +101,42 @@ TEST(PhysicsFilter, IgnoreCollisionStopsOnlyThatPair) {
     world.Body(a).SetVelocity({0, 0, 0});
     StepFor(world, 1.f);
     EXPECT_TRUE(RestsOnFloor(world, a));
+}
+
+TEST(PhysicsFilter, IgnoreListsAnswerForPartnersNearAndFarInCreationOrder) {
+    // small static boxes in a row, far enough apart never to overlap; the one in the middle
+    // ignores partners just above and below it, a word of slots away and thousands away
+    PhysicsWorld world;
+    std::vector<ColliderId> boxes;
+    for (int i = 0; i < 4300; ++i) {
+        ColliderSettings box;
+        box.shape = ColliderShape::Box(Vector3(0.1f));
+        box.localPosition = Vector3(static_cast<float>(i), 0, 0);
+        boxes.push_back(world.CreateStaticCollider(box));
+    }
+    const int middle = 100;
+    const std::vector<int> partners = {middle - 1, middle + 1, middle + 63, middle + 64, middle + 200, 4299};
+    // set twice and in a mixed order: each partner is listed once, wherever it comes
+    for (int round = 0; round < 2; ++round)
+        for (int k = static_cast<int>(partners.size()) - 1; k >= 0; k -= 2)
+            world.IgnoreCollision(boxes[middle], boxes[static_cast<size_t>(partners[static_cast<size_t>(k)])]);
+    for (size_t k = 0; k < partners.size(); k += 2)
+        world.IgnoreCollision(boxes[static_cast<size_t>(partners[k])], boxes[middle]);
+    auto expectIgnored = [&](const std::vector<int>& expected) {
+        for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+            if (!world.IsValid(boxes[static_cast<size_t>(i)])) continue;
+            bool listed = std::find(expected.begin(), expected.end(), i) != expected.end();
+            ASSERT_EQ(world.IsCollisionIgnored(boxes[middle], boxes[static_cast<size_t>(i)]), listed) << i;
+            ASSERT_EQ(world.IsCollisionIgnored(boxes[static_cast<size_t>(i)], boxes[middle]), listed) << i;
+        }
+    };
+    expectIgnored(partners);
+    // taking the far partner off leaves the near ones; a destroyed partner leaves every list
+    world.IgnoreCollision(boxes[middle], boxes[4299], false);
+    world.DestroyCollider(boxes[middle + 64]);
+    expectIgnored({middle - 1, middle + 1, middle + 63, middle + 200});
+    world.IgnoreCollision(boxes[middle - 1], boxes[middle], false);
+    expectIgnored({middle + 1, middle + 63, middle + 200});
 }
 
 TEST(PhysicsFilter, IgnoreCollisionWorksBetweenCollidersOfTwoBodies) {
