@@ -7,6 +7,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+
 namespace platform {
 
 Vector3 Transform::LocalEulerAngles() const { return Quat::EulerAngles(localRotation_); }
@@ -15,21 +17,82 @@ void Transform::SetLocalEulerAngles(const Vector3& deg) {
     Moved();
 }
 
-const Transform::WorldCache& Transform::Cached() const {
-    if (cache_.valid) return cache_;
-    // translate * rotate * scale, written out: the rotation's columns scaled, the position last
-    Matrix4x4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = Vector4(localPosition_, 1.f);
+namespace {
+
+// Four floats worked on at once. Every lane goes through the same operations in the same order
+// as glm's scalar code for the same product, so the results match it bit for bit: there are
+// only fewer instructions (no fused multiply-add on the targets we build for).
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(Vector4) == sizeof(Lanes) && sizeof(Quaternion) == sizeof(Lanes));
+
+Lanes Load(const void* floats) {
+    Lanes lanes;
+    std::memcpy(&lanes, floats, sizeof lanes);
+    return lanes;
+}
+Lanes Splat(float f) { return Lanes{f, f, f, f}; }
+
+/// glm's a * b, with b given as its four columns.
+void MultiplyColumns(const Matrix4x4& a, const float (&b)[4][4], Matrix4x4& out) {
+    const Lanes a0 = Load(&a[0]), a1 = Load(&a[1]), a2 = Load(&a[2]), a3 = Load(&a[3]);
+    for (int i = 0; i < 4; ++i) {
+        const Lanes column = a0 * Splat(b[i][0]) + a1 * Splat(b[i][1]) + a2 * Splat(b[i][2]) + a3 * Splat(b[i][3]);
+        std::memcpy(&out[i], &column, sizeof column);
+    }
+}
+
+/// glm's Vector3(m * Vector4(p, 1)), which sums the columns two by two.
+Vector3 MatrixPoint(const Matrix4x4& m, const Vector3& p) {
+    const Lanes r = (Load(&m[0]) * Splat(p.x) + Load(&m[1]) * Splat(p.y)) +
+                    (Load(&m[2]) * Splat(p.z) + Load(&m[3]) * Splat(1.f));
+    return Vector3(r[0], r[1], r[2]);
+}
+
+/// glm's quaternion product p * q (lanes x, y, z, w as glm keeps them).
+Lanes Product(const Quaternion& p, const Quaternion& q) {
+    const Lanes pl = Load(&p), ql = Load(&q);
+    const Lanes t1 = Splat(p.w) * ql;
+    const Lanes t2 = __builtin_shufflevector(pl, pl, 0, 1, 2, 0) * __builtin_shufflevector(ql, ql, 3, 3, 3, 0);
+    const Lanes t3 = __builtin_shufflevector(pl, pl, 1, 2, 0, 1) * __builtin_shufflevector(ql, ql, 2, 0, 1, 1);
+    const Lanes t4 = __builtin_shufflevector(pl, pl, 2, 0, 1, 2) * __builtin_shufflevector(ql, ql, 1, 2, 0, 2);
+    // the w lane subtracts where the others add: a + b * -1 is a - b exactly
+    const Lanes sign = {1.f, 1.f, 1.f, -1.f};
+    return (t1 + t2 * sign) + t3 * sign - t4;
+}
+
+/// glm::normalize of a quaternion in lanes: its length summed as glm's dot sums it.
+Quaternion Normalized(const Lanes& q) {
+    const Lanes squares = q * q;
+    const float length = std::sqrt((squares[3] + squares[0]) + (squares[1] + squares[2]));
+    if (length <= 0.f) return Quaternion(1, 0, 0, 0);
+    const Lanes unit = q * Splat(1.f / length);
+    Quaternion out;
+    std::memcpy(&out, &unit, sizeof out);
+    return out;
+}
+
+} // namespace
+
+const Transform::WorldCache& Transform::Refresh() const {
+    // translate * rotate * scale, column by column: the rotation as glm's mat4_cast builds it,
+    // its columns scaled (their zero bottom row too), the position last
+    const Quaternion& q = localRotation_;
+    const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+    const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+    const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+    const Vector3& s = localScale_;
+    const float local[4][4] = {
+        {(1.f - 2.f * (qyy + qzz)) * s.x, (2.f * (qxy + qwz)) * s.x, (2.f * (qxz - qwy)) * s.x, 0.f * s.x},
+        {(2.f * (qxy - qwz)) * s.y, (1.f - 2.f * (qxx + qzz)) * s.y, (2.f * (qyz + qwx)) * s.y, 0.f * s.y},
+        {(2.f * (qxz + qwy)) * s.z, (2.f * (qyz - qwx)) * s.z, (1.f - 2.f * (qxx + qyy)) * s.z, 0.f * s.z},
+        {localPosition_.x, localPosition_.y, localPosition_.z, 1.f}};
     if (const Transform* parent = Parent()) {
         const WorldCache& above = parent->Cached();
-        cache_.matrix = above.matrix * local;
-        cache_.rotation = glm::normalize(above.rotation * localRotation_);
+        MultiplyColumns(above.matrix, local, cache_.matrix);
+        cache_.rotation = Normalized(Product(above.rotation, localRotation_));
         cache_.scale = above.scale * localScale_;
     } else {
-        cache_.matrix = local;
+        std::memcpy(&cache_.matrix, local, sizeof local);
         cache_.rotation = localRotation_;
         cache_.scale = localScale_;
     }
@@ -50,7 +113,7 @@ Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWor
 
 Vector3 Transform::Position() const {
     Transform* parent = Parent();
-    return parent ? Vector3(parent->Cached().matrix * Vector4(localPosition_, 1.f)) : localPosition_;
+    return parent ? MatrixPoint(parent->Cached().matrix, localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -82,7 +145,14 @@ Vector3 Transform::Right() const { return Rotation() * Axis::right; }
 Vector3 Transform::Up() const { return Rotation() * Axis::up; }
 void Transform::SetForward(const Vector3& direction) { SetRotation(Quat::LookRotation(direction)); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1.f)); }
+Vector3 Transform::TransformPoint(const Vector3& p) const { return MatrixPoint(Cached().matrix, p); }
+
+void Transform::TransformPose(const Vector3& p, const Quaternion& rotation, Vector3& worldPosition,
+                              Quaternion& worldRotation) const {
+    const WorldCache& world = Cached();
+    worldPosition = MatrixPoint(world.matrix, p);
+    worldRotation = Normalized(Product(world.rotation, rotation));
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(WorldToLocalMatrix() * Vector4(p, 1.f));
 }

@@ -55,6 +55,10 @@ class Transform final : public Component {
     Matrix4x4 LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
+    /// World pose of a pose given in this transform's space: the point as TransformPoint turns
+    /// it, and Rotation() * rotation normalized.
+    void TransformPose(const Vector3& p, const Quaternion& rotation, Vector3& worldPosition,
+                       Quaternion& worldRotation) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     /// Rotates a direction (no scale).
     Vector3 TransformDirection(const Vector3& d) const;
@@ -103,7 +107,9 @@ private:
         }
     };
 
-    const WorldCache& Cached() const;
+    const WorldCache& Cached() const { return cache_.valid ? cache_ : Refresh(); }
+    /// Works out the world pose from the parent's (and the parent's first, when it is not kept).
+    const WorldCache& Refresh() const;
     /// Called after the local pose or the parent changed: drops the kept world poses below.
     void Moved() {
         if (cache_.valid) ForgetWorldPoses();

@@ -1,5 +1,7 @@
 #include "tests/support/WorldTest.h"
 
+#include <cstring>
+
 using namespace platform;
 
 namespace {
@@ -104,6 +106,58 @@ TEST_F(TransformTests, RefusesCyclesAndFindsByPath) {
     EXPECT_EQ(a->GetTransform()->Find("B/C"), c->GetTransform());
     EXPECT_EQ(a->GetTransform()->Find("B/X"), nullptr);
     EXPECT_EQ(c->GetTransform()->Root(), a->GetTransform());
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// World poses are glm's product of the local matrices, parent first, and glm's product of the
+// rotations, to the last bit: skeletons driven by them replay identically on every build.
+TEST_F(TransformTests, WorldPosesAreTheProductOfTheLocalPosesExactly) {
+    struct Level {
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+    };
+    const Level levels[] = {
+        {{3.25f, 0.f, -7.5f}, {0, 137, 0}, {1, 1, 1}},     // a walking root
+        {{0.f, 0.9f, 0.f}, {12, -3, 0.5f}, {1, 1, 1}},     // hips
+        {{-0.28f, 0.22f, 0.f}, {0, 0, 0}, {1, 1, 1}},      // at rest: zero terms keep their signs
+        {{0.f, -0.26f, 0.f}, {-95, 40, 170}, {2, 0.5f, -1}}, // scaled, mirrored
+        {{1e-3f, -0.f, 4.f}, {180, 0, 0}, {1, 1, 1}},
+    };
+    GameObject* object = GameObject::Create("L0");
+    Matrix4x4 matrix(1.f), parentMatrix(1.f);
+    Quaternion rotation(1, 0, 0, 0);
+    for (size_t i = 0; i < std::size(levels); ++i) {
+        if (i > 0) object = object->AddChild("L" + std::to_string(i));
+        Transform* t = object->GetTransform();
+        t->SetLocalPosition(levels[i].position);
+        t->SetLocalEulerAngles(levels[i].euler);
+        t->SetLocalScale(levels[i].scale);
+        // the reference: translate * rotate * scale, multiplied onto the parent's
+        Matrix4x4 local = glm::mat4_cast(t->LocalRotation());
+        for (int c = 0; c < 3; ++c)
+            local[c] *= levels[i].scale[c];
+        local[3] = Vector4(levels[i].position, 1.f);
+        parentMatrix = matrix;
+        matrix = i == 0 ? local : matrix * local;
+        rotation = i == 0 ? t->LocalRotation() : glm::normalize(rotation * t->LocalRotation());
+    }
+    const Transform* leaf = object->GetTransform();
+    const Vector3 point(0.3f, -0.05f, 0.12f);
+    const Quaternion offset = glm::normalize(Quaternion(0.9f, 0.1f, -0.2f, 0.3f));
+    EXPECT_TRUE(SameBits(leaf->LocalToWorldMatrix(), matrix));
+    EXPECT_TRUE(SameBits(leaf->Rotation(), rotation));
+    EXPECT_TRUE(SameBits(leaf->TransformPoint(point), Vector3(matrix * Vector4(point, 1.f))));
+    EXPECT_TRUE(SameBits(leaf->Position(), Vector3(parentMatrix * Vector4(levels[4].position, 1.f))));
+    Vector3 posePosition;
+    Quaternion poseRotation;
+    leaf->TransformPose(point, offset, posePosition, poseRotation);
+    EXPECT_TRUE(SameBits(posePosition, Vector3(matrix * Vector4(point, 1.f))));
+    EXPECT_TRUE(SameBits(poseRotation, glm::normalize(rotation * offset)));
 }
 
 TEST_F(TransformTests, EulerAnglesRoundTrip) {
