@@ -7,6 +7,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+
 namespace platform {
 
 Vector3 Transform::LocalEulerAngles() const { return Quat::EulerAngles(localRotation_); }
@@ -15,26 +17,137 @@ void Transform::SetLocalEulerAngles(const Vector3& deg) {
     Moved();
 }
 
-const Transform::WorldCache& Transform::Cached() const {
-    if (cache_.valid) return cache_;
-    // translate * rotate * scale, written out: the rotation's columns scaled, the position last
-    Matrix4x4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = Vector4(localPosition_, 1.f);
-    if (const Transform* parent = Parent()) {
-        const WorldCache& above = parent->Cached();
-        cache_.matrix = above.matrix * local;
-        cache_.rotation = glm::normalize(above.rotation * localRotation_);
-        cache_.scale = above.scale * localScale_;
+namespace {
+
+// Four floats worked on at once. Every lane goes through the same operations in the same order
+// as glm's scalar code for the same product, so the results match it bit for bit: there are
+// only fewer instructions (no fused multiply-add on the targets we build for).
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(Vector4) == sizeof(Lanes) && sizeof(Quaternion) == sizeof(Lanes));
+
+Lanes Load(const void* floats) {
+    Lanes lanes;
+    std::memcpy(&lanes, floats, sizeof lanes);
+    return lanes;
+}
+Lanes Splat(float f) { return Lanes{f, f, f, f}; }
+
+/// glm's a * b, with b given as its four columns.
+void MultiplyColumns(const Matrix4x4& a, const float (&b)[4][4], Matrix4x4& out) {
+    const Lanes a0 = Load(&a[0]), a1 = Load(&a[1]), a2 = Load(&a[2]), a3 = Load(&a[3]);
+    for (int i = 0; i < 4; ++i) {
+        const Lanes column = a0 * Splat(b[i][0]) + a1 * Splat(b[i][1]) + a2 * Splat(b[i][2]) + a3 * Splat(b[i][3]);
+        std::memcpy(&out[i], &column, sizeof column);
+    }
+}
+
+/// glm's Vector3(m * Vector4(p, 1)), which sums the columns two by two.
+Vector3 MatrixPoint(const Matrix4x4& m, const Vector3& p) {
+    const Lanes r = (Load(&m[0]) * Splat(p.x) + Load(&m[1]) * Splat(p.y)) +
+                    (Load(&m[2]) * Splat(p.z) + Load(&m[3]) * Splat(1.f));
+    return Vector3(r[0], r[1], r[2]);
+}
+
+/// The columns of translate * rotate * scale: the rotation as glm's mat4_cast builds it, its
+/// columns scaled (their zero bottom row too), the position last.
+void ComposeColumns(const Vector3& p, const Quaternion& q, const Vector3& s, float (&out)[4][4]) {
+    const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+    const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+    const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+    const float columns[4][4] = {
+        {(1.f - 2.f * (qyy + qzz)) * s.x, (2.f * (qxy + qwz)) * s.x, (2.f * (qxz - qwy)) * s.x, 0.f * s.x},
+        {(2.f * (qxy - qwz)) * s.y, (1.f - 2.f * (qxx + qzz)) * s.y, (2.f * (qyz + qwx)) * s.y, 0.f * s.y},
+        {(2.f * (qxz + qwy)) * s.z, (2.f * (qyz - qwx)) * s.z, (1.f - 2.f * (qxx + qyy)) * s.z, 0.f * s.z},
+        {p.x, p.y, p.z, 1.f}};
+    std::memcpy(out, columns, sizeof columns);
+}
+
+/// A point moved by a unit rotation and then by a translation: t + q * p, with q * p as glm
+/// works it out (p + 2 (w (u x p) + u x (u x p)), u the rotation's axis part).
+[[gnu::always_inline]] inline Vector3 RigidPoint(const Vector3& t, const Quaternion& q, const Vector3& p) {
+    const Lanes u = Load(&q); // x, y, z, w: the w lane drops out of the cross products
+    Lanes v = Lanes{p.x, p.y, p.z, 0.f};
+    const Lanes uYZX = __builtin_shufflevector(u, u, 1, 2, 0, 3), uZXY = __builtin_shufflevector(u, u, 2, 0, 1, 3);
+    const Lanes uv = uYZX * __builtin_shufflevector(v, v, 2, 0, 1, 3) - uZXY * __builtin_shufflevector(v, v, 1, 2, 0, 3);
+    const Lanes uuv = uYZX * __builtin_shufflevector(uv, uv, 2, 0, 1, 3) - uZXY * __builtin_shufflevector(uv, uv, 1, 2, 0, 3);
+    v += (uv * Splat(q.w) + uuv) * Splat(2.f);
+    return Vector3(t.x + v[0], t.y + v[1], t.z + v[2]);
+}
+
+/// glm's quaternion product p * q (lanes x, y, z, w as glm keeps them).
+[[gnu::always_inline]] inline Lanes Product(const Quaternion& p, const Quaternion& q) {
+    const Lanes pl = Load(&p), ql = Load(&q);
+    const Lanes t1 = Splat(p.w) * ql;
+    const Lanes t2 = __builtin_shufflevector(pl, pl, 0, 1, 2, 0) * __builtin_shufflevector(ql, ql, 3, 3, 3, 0);
+    const Lanes t3 = __builtin_shufflevector(pl, pl, 1, 2, 0, 1) * __builtin_shufflevector(ql, ql, 2, 0, 1, 1);
+    const Lanes t4 = __builtin_shufflevector(pl, pl, 2, 0, 1, 2) * __builtin_shufflevector(ql, ql, 1, 2, 0, 2);
+    // the w lane subtracts where the others add: a + b * -1 is a - b exactly
+    const Lanes sign = {1.f, 1.f, 1.f, -1.f};
+    return (t1 + t2 * sign) + t3 * sign - t4;
+}
+
+/// glm::normalize of a quaternion in lanes: its length summed as glm's dot sums it.
+[[gnu::always_inline]] inline Quaternion Normalized(const Lanes& q) {
+    const Lanes squares = q * q;
+    const float length = std::sqrt((squares[3] + squares[0]) + (squares[1] + squares[2]));
+    if (length <= 0.f) return Quaternion(1, 0, 0, 0);
+    const Lanes unit = q * Splat(1.f / length);
+    Quaternion out;
+    std::memcpy(&out, &unit, sizeof out);
+    return out;
+}
+
+} // namespace
+
+const Transform::WorldCache& Transform::Refresh() const {
+    const Transform* parent = Parent();
+    const WorldCache* above = parent ? &parent->Cached() : nullptr;
+    const bool unitScale = localScale_ == Vector3(1.f);
+    if (above && above->unscaled && unitScale) {
+        // rigid all the way up: the parent's pose turns and moves the local one
+        cache_.position = RigidPoint(above->position, above->rotation, localPosition_);
+        cache_.rotation = Normalized(Product(above->rotation, localRotation_));
+        cache_.scale = Vector3(1.f);
+        cache_.unscaled = true;
+        cache_.haveMatrix = false;
+    } else if (above) {
+        // scaled here or above: the local matrix multiplied onto the parent's
+        float local[4][4];
+        ComposeColumns(localPosition_, localRotation_, localScale_, local);
+        const Matrix4x4& parentMatrix = parent->WorldMatrix();
+        MultiplyColumns(parentMatrix, local, cache_.matrix);
+        // the position as Position() works it out before this is kept
+        cache_.position = above->unscaled ? RigidPoint(above->position, above->rotation, localPosition_)
+                                          : MatrixPoint(parentMatrix, localPosition_);
+        cache_.rotation = Normalized(Product(above->rotation, localRotation_));
+        cache_.scale = above->scale * localScale_;
+        cache_.unscaled = false;
+        cache_.haveMatrix = true;
     } else {
-        cache_.matrix = local;
+        cache_.position = localPosition_;
         cache_.rotation = localRotation_;
         cache_.scale = localScale_;
+        cache_.unscaled = unitScale;
+        cache_.haveMatrix = !unitScale;
+        if (!unitScale) {
+            float local[4][4];
+            ComposeColumns(localPosition_, localRotation_, localScale_, local);
+            std::memcpy(&cache_.matrix, local, sizeof local);
+        }
     }
     cache_.valid = true;
     return cache_;
+}
+
+const Matrix4x4& Transform::WorldMatrix() const {
+    const WorldCache& world = Cached();
+    if (!world.haveMatrix) {
+        float columns[4][4];
+        ComposeColumns(world.position, world.rotation, world.scale, columns);
+        std::memcpy(&cache_.matrix, columns, sizeof columns);
+        cache_.haveMatrix = true;
+    }
+    return cache_.matrix;
 }
 
 void Transform::ForgetWorldPoses() {
@@ -44,13 +157,18 @@ void Transform::ForgetWorldPoses() {
             if (child->transform_) child->transform_->Moved();
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const { return Cached().matrix; }
+Matrix4x4 Transform::LocalToWorldMatrix() const { return WorldMatrix(); }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 Vector3 Transform::Position() const {
-    Transform* parent = Parent();
-    return parent ? Vector3(parent->Cached().matrix * Vector4(localPosition_, 1.f)) : localPosition_;
+    if (cache_.valid) return cache_.position;
+    // from the parent's pose alone: this transform's rotation is not needed for it
+    const Transform* parent = Parent();
+    if (!parent) return localPosition_;
+    const WorldCache& above = parent->Cached();
+    return above.unscaled ? RigidPoint(above.position, above.rotation, localPosition_)
+                          : MatrixPoint(above.matrix, localPosition_);
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -82,7 +200,17 @@ Vector3 Transform::Right() const { return Rotation() * Axis::right; }
 Vector3 Transform::Up() const { return Rotation() * Axis::up; }
 void Transform::SetForward(const Vector3& direction) { SetRotation(Quat::LookRotation(direction)); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1.f)); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    const WorldCache& world = Cached();
+    return world.unscaled ? RigidPoint(world.position, world.rotation, p) : MatrixPoint(world.matrix, p);
+}
+
+void Transform::TransformPose(const Vector3& p, const Quaternion& rotation, Vector3& worldPosition,
+                              Quaternion& worldRotation) const {
+    const WorldCache& world = Cached();
+    worldPosition = world.unscaled ? RigidPoint(world.position, world.rotation, p) : MatrixPoint(world.matrix, p);
+    worldRotation = Normalized(Product(world.rotation, rotation));
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(WorldToLocalMatrix() * Vector4(p, 1.f));
 }

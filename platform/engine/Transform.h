@@ -55,6 +55,10 @@ class Transform final : public Component {
     Matrix4x4 LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
+    /// World pose of a pose given in this transform's space: the point as TransformPoint turns
+    /// it, and Rotation() * rotation normalized.
+    void TransformPose(const Vector3& p, const Quaternion& rotation, Vector3& worldPosition,
+                       Quaternion& worldRotation) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     /// Rotates a direction (no scale).
     Vector3 TransformDirection(const Vector3& d) const;
@@ -89,12 +93,18 @@ private:
 
     /// The world pose worked out from the parents, kept until this transform or one above it
     /// changes. Invalid here means invalid in every descendant too, since a child is worked out
-    /// from its parent's. A copy (a cloned object) works out its own.
+    /// from its parent's. A copy (a cloned object) works out its own. Where no scale from the
+    /// root down differs from 1 (a skeleton), the pose is a position and a rotation, each child's
+    /// the parent's turned and moved, and the matrix is made only when asked for; anywhere
+    /// else the matrices are multiplied down.
     struct WorldCache {
-        Matrix4x4 matrix{1.f};
+        Vector3 position{0};
         Quaternion rotation{1, 0, 0, 0};
         Vector3 scale{1};
+        Matrix4x4 matrix{1.f};
         bool valid = false;
+        bool unscaled = true;    ///< every scale from the root down is exactly 1
+        bool haveMatrix = false; ///< matrix is worked out (always so unless unscaled)
         WorldCache() = default;
         WorldCache(const WorldCache&) {}
         WorldCache& operator=(const WorldCache&) {
@@ -103,7 +113,11 @@ private:
         }
     };
 
-    const WorldCache& Cached() const;
+    const WorldCache& Cached() const { return cache_.valid ? cache_ : Refresh(); }
+    /// Works out the world pose from the parent's (and the parent's first, when it is not kept).
+    const WorldCache& Refresh() const;
+    /// The kept world matrix, made from the pose first when the pose is unscaled.
+    const Matrix4x4& WorldMatrix() const;
     /// Called after the local pose or the parent changed: drops the kept world poses below.
     void Moved() {
         if (cache_.valid) ForgetWorldPoses();

@@ -420,8 +420,7 @@ void RagdollController::AnimatedPose(const Muscle& muscle, Vector3& position, Qu
         rotation = muscle.rigidbody ? muscle.rigidbody->Rotation() : Quaternion(1, 0, 0, 0);
         return;
     }
-    position = bone->TransformPoint(muscle.targetOffset);
-    rotation = glm::normalize(bone->Rotation() * muscle.targetRotationOffset);
+    bone->TransformPose(muscle.targetOffset, muscle.targetRotationOffset, position, rotation);
 }
 
 void RagdollController::ApplyBlend(int index, float blend, Vector3& position, Quaternion& rotation) const {

@@ -1,5 +1,11 @@
 #include "tests/support/WorldTest.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -104,6 +110,70 @@ TEST_F(TransformTests, RefusesCyclesAndFindsByPath) {
     EXPECT_EQ(a->GetTransform()->Find("B/C"), c->GetTransform());
     EXPECT_EQ(a->GetTransform()->Find("B/X"), nullptr);
     EXPECT_EQ(c->GetTransform()->Root(), a->GetTransform());
+}
+
+void ExpectNear(const Quaternion& a, const Quaternion& b, float eps) {
+    // q and -q are the same rotation
+    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.f, eps) << a.w << " " << a.x << " " << a.y << " " << a.z;
+}
+
+// World poses are the product of the local matrices, parent first, and of the rotations, to
+// float rounding: whether the hierarchy is rigid (a pose turned and moved down the chain) or
+// scaled somewhere (matrices multiplied), and whichever way the pose is read.
+TEST_F(TransformTests, WorldPosesAreTheProductOfTheLocalPoses) {
+    struct Level {
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+    };
+    const Vector3 one(1.f);
+    const std::vector<std::vector<Level>> chains = {
+        // a walking root and a skeleton below it, all unscaled
+        {{{3.25f, 0.f, -7.5f}, {0, 137, 0}, one},
+         {{0.f, 0.9f, 0.f}, {12, -3, 0.5f}, one},
+         {{-0.28f, 0.22f, 0.f}, {0, 0, 0}, one},
+         {{0.f, -0.26f, 0.f}, {-95, 40, 170}, one},
+         {{1e-3f, -0.f, 4.f}, {180, 0, 0}, one}},
+        // scaled and mirrored in the middle, unscaled below it
+        {{{3.25f, 0.f, -7.5f}, {0, 137, 0}, one},
+         {{0.f, -0.26f, 0.f}, {-95, 40, 170}, {2, 0.5f, -1}},
+         {{0.5f, 1.f, 0.f}, {30, 0, 60}, one}},
+        // a scaled root
+        {{{-1.f, 2.f, 3.f}, {10, 20, 30}, {3, 3, 3}}, {{0.f, 1.f, 0.f}, {0, 90, 0}, one}},
+    };
+    for (size_t c = 0; c < chains.size(); ++c) {
+        SCOPED_TRACE("chain " + std::to_string(c));
+        GameObject* object = nullptr;
+        Matrix4x4 matrix(1.f);
+        Quaternion rotation(1, 0, 0, 0);
+        for (const Level& level : chains[c]) {
+            object = object ? object->AddChild("L") : GameObject::Create("L");
+            Transform* t = object->GetTransform();
+            t->SetLocalPosition(level.position);
+            t->SetLocalEulerAngles(level.euler);
+            t->SetLocalScale(level.scale);
+            // the reference: translate * rotate * scale, multiplied onto the parent's
+            matrix = matrix * glm::translate(Matrix4x4(1.f), level.position) * glm::mat4_cast(t->LocalRotation()) *
+                     glm::scale(Matrix4x4(1.f), level.scale);
+            rotation = glm::normalize(rotation * t->LocalRotation());
+        }
+        const Transform* leaf = object->GetTransform();
+        const Vector3 point(0.3f, -0.05f, 0.12f);
+        const Quaternion offset = glm::normalize(Quaternion(0.9f, 0.1f, -0.2f, 0.3f));
+        const Matrix4x4 got = leaf->LocalToWorldMatrix();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_NEAR(got[i][j], matrix[i][j], 1e-5f) << i << "," << j;
+        ExpectNear(leaf->Rotation(), rotation, 1e-6f);
+        ExpectNear(leaf->Position(), Vector3(matrix[3]), 1e-5f);
+        ExpectNear(leaf->TransformPoint(point), Vector3(matrix * Vector4(point, 1.f)), 1e-5f);
+        Vector3 posePosition;
+        Quaternion poseRotation;
+        leaf->TransformPose(point, offset, posePosition, poseRotation);
+        ExpectNear(posePosition, leaf->TransformPoint(point), 0.f);
+        ExpectNear(poseRotation, glm::normalize(rotation * offset), 1e-6f);
+        ExpectNear(leaf->InverseTransformPoint(leaf->TransformPoint(point)), point, 1e-5f);
+    }
 }
 
 TEST_F(TransformTests, EulerAnglesRoundTrip) {
