@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -32,6 +34,15 @@ struct Color {
     bool operator==(const Color&) const = default;
     static const Color white, black, red, green, blue, yellow, clear, gray;
 };
+
+/// Whether two values of plain floats hold the same bits: unlike ==, 0 and -0 differ and a NaN
+/// equals itself, so "unchanged" means exactly unchanged (a value worked out again from the same
+/// bits comes out the same).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 /// The world's axes.
 namespace Axis {

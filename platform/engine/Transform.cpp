@@ -99,6 +99,10 @@ void ComposeColumns(const Vector3& p, const Quaternion& q, const Vector3& s, flo
 
 } // namespace
 
+Vector3 Transform::PointIn(const WorldCache& frame, const Vector3& p) {
+    return frame.unscaled ? RigidPoint(frame.position, frame.rotation, p) : MatrixPoint(frame.matrix, p);
+}
+
 const Transform::WorldCache& Transform::Refresh() const {
     const Transform* parent = Parent();
     const WorldCache* above = parent ? &parent->Cached() : nullptr;
@@ -117,8 +121,7 @@ const Transform::WorldCache& Transform::Refresh() const {
         const Matrix4x4& parentMatrix = parent->WorldMatrix();
         MultiplyColumns(parentMatrix, local, cache_.matrix);
         // the position as Position() works it out before this is kept
-        cache_.position = above->unscaled ? RigidPoint(above->position, above->rotation, localPosition_)
-                                          : MatrixPoint(parentMatrix, localPosition_);
+        cache_.position = PointIn(*above, localPosition_);
         cache_.rotation = Normalized(Product(above->rotation, localRotation_));
         cache_.scale = above->scale * localScale_;
         cache_.unscaled = false;
@@ -166,9 +169,7 @@ Vector3 Transform::Position() const {
     // from the parent's pose alone: this transform's rotation is not needed for it
     const Transform* parent = Parent();
     if (!parent) return localPosition_;
-    const WorldCache& above = parent->Cached();
-    return above.unscaled ? RigidPoint(above.position, above.rotation, localPosition_)
-                          : MatrixPoint(above.matrix, localPosition_);
+    return PointIn(parent->Cached(), localPosition_);
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -201,14 +202,13 @@ Vector3 Transform::Up() const { return Rotation() * Axis::up; }
 void Transform::SetForward(const Vector3& direction) { SetRotation(Quat::LookRotation(direction)); }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    const WorldCache& world = Cached();
-    return world.unscaled ? RigidPoint(world.position, world.rotation, p) : MatrixPoint(world.matrix, p);
+    return PointIn(Cached(), p);
 }
 
 void Transform::TransformPose(const Vector3& p, const Quaternion& rotation, Vector3& worldPosition,
                               Quaternion& worldRotation) const {
     const WorldCache& world = Cached();
-    worldPosition = world.unscaled ? RigidPoint(world.position, world.rotation, p) : MatrixPoint(world.matrix, p);
+    worldPosition = PointIn(world, p);
     worldRotation = Normalized(Product(world.rotation, rotation));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {

@@ -118,6 +118,8 @@ private:
     const WorldCache& Refresh() const;
     /// The kept world matrix, made from the pose first when the pose is unscaled.
     const Matrix4x4& WorldMatrix() const;
+    /// A point given in the space a kept world pose describes, in world space.
+    static Vector3 PointIn(const WorldCache& frame, const Vector3& p);
     /// Called after the local pose or the parent changed: drops the kept world poses below.
     void Moved() {
         if (cache_.valid) ForgetWorldPoses();

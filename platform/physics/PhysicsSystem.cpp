@@ -10,7 +10,6 @@
 #include "platform/physics/internal/PhysicsState.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -32,11 +31,6 @@ bool Bounded(const float* values, int count) {
     for (int i = 0; i < count; ++i)
         if (!(std::fabs(values[i]) <= POSE_LIMIT)) return false;
     return true;
-}
-
-/// The same bits: a pose worked out again from the same bits comes out the same.
-template <class T> bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 /// Vector3(m * Vector4(p, 1)) with glm's order of operations, (m0·x + m1·y) + (m2·z + m3·1),

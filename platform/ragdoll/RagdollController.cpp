@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace platform {
@@ -119,11 +118,6 @@ bool Finite(const Vector3& v) {
 
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
-/// Equal down to the sign of zero.
-bool SameBits(const Quaternion& a, const Quaternion& b) {
-    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
 }
 
 Vector3 RotationVector(const Quaternion& from, const Quaternion& to) {

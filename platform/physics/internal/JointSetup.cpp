@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace platform::detail {
 
@@ -42,11 +41,6 @@ int MiddleAxis(RotateOrder order) {
         return 0;
     }
     return 1;
-}
-
-/// Equal down to the sign of zero, so that skipping an unchanged target is exact.
-bool SameBits(const Quaternion& a, const Quaternion& b) {
-    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
 }
 
 } // namespace

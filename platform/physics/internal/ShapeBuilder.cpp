@@ -6,7 +6,6 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -40,15 +39,6 @@ void HullBounds(const ColliderShape& shape, Vector3& lo, Vector3& hi) {
         hi = glm::max(hi, p);
     }
     if (shape.points.empty()) lo = hi = Vector3(0);
-}
-
-/// Whether two floats have the same bits (unlike ==, 0 and -0 differ, and a NaN equals itself).
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
-bool SameBits(const Vector3& a, const Vector3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 
 /// Whether two descriptions build the same shape to the bit (so one built shape serves both).
