@@ -398,8 +398,11 @@ void World::DetachAndFree(GameObject* object) {
 }
 
 void World::Unregister(Component& c) {
-    if (c.registryIndex_ >= 0 && c.registryIndex_ < static_cast<int64_t>(components_.size()))
+    if (c.registryIndex_ >= 0 && c.registryIndex_ < static_cast<int64_t>(components_.size()) &&
+        components_[static_cast<size_t>(c.registryIndex_)] == &c) {
         components_[static_cast<size_t>(c.registryIndex_)] = nullptr;
+        ++freedComponents_;
+    }
     for (size_t k = 0; k < 3; ++k) {
         int32_t slot = c.callerIndex_[k];
         if (slot >= 0 && static_cast<size_t>(slot) < callers_[k].size()) callers_[k][static_cast<size_t>(slot)] = nullptr;
@@ -409,8 +412,9 @@ void World::Unregister(Component& c) {
 
 void World::CompactComponents() {
     // every freed caller slot is a freed component slot too, so the lists shrink together
-    size_t nulls = static_cast<size_t>(std::count(components_.begin(), components_.end(), nullptr));
+    const size_t nulls = freedComponents_;
     if (nulls < 64 && nulls * 4 < components_.size() + 4) return;
+    freedComponents_ = 0;
     size_t out = 0;
     for (size_t i = 0; i < components_.size(); ++i)
         if (Component* c = components_[i]) {

@@ -175,6 +175,7 @@ private:
     int nextListenerId_ = 1;
 
     std::vector<Component*> components_; // awoken components in creation order; null = freed
+    size_t freedComponents_ = 0;         // null slots in components_ (compacted once there are enough)
     /// Awoken components whose class has its own FixedUpdate, Update, LateUpdate: one list per
     /// callback, each in creation order; null = freed. Most components (transforms, colliders,
     /// bodies, joints) have none, and the per-step loops never touch them.
