@@ -85,6 +85,7 @@ void PhysicsCollider::SetLayer(int layer) {
         return;
     }
     c->layer = layer;
+    state_->FiltersChanged();
     state_->queryTrees.MarkMembershipChanged();
     if (c->body >= 0) state_->RefreshBody(static_cast<uint32_t>(c->body));
     if (c->object) state_->CleanPairs(c->object.get());

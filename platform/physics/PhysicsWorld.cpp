@@ -129,6 +129,7 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
         Log::Warning("PHYSICS: IgnoreCollision needs two different live colliders");
         return;
     }
+    state_->FiltersChanged();
     detail::PhysicsState::SetIgnored(*ca, b.index, ignore);
     detail::PhysicsState::SetIgnored(*cb, a.index, ignore);
     // contacts already cached between the two objects must go, so the change applies now

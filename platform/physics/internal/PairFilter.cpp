@@ -51,8 +51,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
     const PhysicsState* state = StateOf(object0);
     if (!state || state != StateOf(object1)) return true;
-    ObjectInfo a = state->Describe(*object0);
-    ObjectInfo b = state->Describe(*object1);
+    const FilterFacts& a = state->FactsOf(*object0);
+    const FilterFacts& b = state->FactsOf(*object1);
     if (a.body < 0 && b.body < 0) return false;
     if (a.body == b.body) return false;
     // Pairs that can never touch stay out of the pair cache, where they would cost upkeep every
@@ -61,9 +61,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     // never reports), ignored colliders, bodies joined by a joint that does not collide. Whoever
     // changes one of these asks the broadphase again (PhysicsState::RefilterPair/-Object).
     if ((a.layers & b.collides) == 0) return false;
-    if (a.collider >= 0 && b.collider >= 0 &&
-        state->IsIgnored(static_cast<uint32_t>(a.collider), static_cast<uint32_t>(b.collider)))
-        return false;
+    if (a.collider >= 0 && b.collider >= 0 && state->Ignores(a, static_cast<uint32_t>(b.collider))) return false;
     return object0->checkCollideWith(object1) && object1->checkCollideWith(object0);
 }
 

@@ -371,6 +371,7 @@ void PhysicsState::MarkColliderMoved(uint32_t slot) {
 // Bodies
 
 BodyId PhysicsState::CreateBody(const BodySettings& s) {
+    FiltersChanged();
     auto record = std::make_unique<BodyRecord>();
     record->compound = std::make_unique<btCompoundShape>(true, 0);
     record->mass = s.mass > 0 ? s.mass : 1.f;
@@ -422,6 +423,7 @@ BodyId PhysicsState::CreateBody(const BodySettings& s) {
 }
 
 void PhysicsState::DestroyBody(BodyId id) {
+    FiltersChanged();
     BodyRecord* record = GetBody(id);
     if (!record) return;
     // joints and colliders go first: nothing may point at the body once it is freed
@@ -505,6 +507,7 @@ void PhysicsState::ApplyMotionType(BodyRecord& record) {
 }
 
 void PhysicsState::RefreshBody(uint32_t slot) {
+    FiltersChanged();
     BodyRecord& record = *bodies.At(slot);
     const uint32_t layersBefore = record.layerBits;
     record.layerBits = 0;
@@ -566,6 +569,7 @@ void PhysicsState::SyncTriggers(const BodyRecord& record) {
 // Colliders
 
 ColliderId PhysicsState::CreateCollider(int32_t bodySlot, const ColliderSettings& s) {
+    FiltersChanged();
     auto record = std::make_unique<ColliderRecord>();
     record->serial = nextSerial++;
     record->shapeDesc = s.shape;
@@ -588,6 +592,7 @@ ColliderId PhysicsState::CreateCollider(int32_t bodySlot, const ColliderSettings
 }
 
 void PhysicsState::DestroyCollider(ColliderId id) {
+    FiltersChanged();
     ColliderRecord* record = GetCollider(id);
     if (!record) return;
     DetachCollider(id.index);
@@ -618,6 +623,7 @@ void PhysicsState::SetIgnored(ColliderRecord& c, uint32_t other, bool ignore) {
 }
 
 void PhysicsState::AttachCollider(uint32_t slot) {
+    FiltersChanged();
     ColliderRecord& c = *colliders.At(slot);
     if (c.attached || !c.enabled) return;
     c.shape = ShapeBuilder::Build(c.shapeDesc);
@@ -653,6 +659,7 @@ void PhysicsState::AttachCollider(uint32_t slot) {
 }
 
 void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
+    FiltersChanged();
     ColliderRecord& c = *colliders.At(slot);
     if (!c.attached) return;
     if (!keepPairs) tracker.Forget(c.serial);
@@ -674,6 +681,33 @@ void PhysicsState::DetachCollider(uint32_t slot, bool keepPairs) {
 
 // ---------------------------------------------------------------------------------------------
 // Filtering
+
+const FilterFacts& PhysicsState::WorkOutFacts(const btCollisionObject& object) const {
+    static const FilterFacts none;
+    const int kind = object.getUserIndex2();
+    if (kind != KIND_BODY && kind != KIND_COLLIDER) return none;
+    const auto slot = static_cast<size_t>(static_cast<uint32_t>(object.getUserIndex()));
+    std::vector<FilterFacts>& table = kind == KIND_BODY ? bodyFacts : colliderFacts;
+    if (slot >= table.size()) table.resize(slot + 1);
+    FilterFacts& facts = table[slot];
+    const ObjectInfo info = Describe(object);
+    facts = FilterFacts{};
+    facts.epoch = filterEpoch;
+    facts.body = info.body;
+    facts.collider = info.collider;
+    facts.layers = info.layers;
+    facts.collides = info.collides;
+    if (info.collider >= 0) {
+        const ColliderRecord* c = colliders.At(static_cast<uint32_t>(info.collider));
+        if (c && !c->ignored.empty()) {
+            facts.ignoresSearched = c->ignoredBits.empty();
+            facts.ignoredBits = c->ignoredBits.data();
+            facts.ignoredBase = c->ignoredBase;
+            facts.ignoredWords = static_cast<uint32_t>(c->ignoredBits.size());
+        }
+    }
+    return facts;
+}
 
 bool PhysicsState::ObjectsMayTouch(const btCollisionObject& objectA, const btCollisionObject& objectB) const {
     ObjectInfo a = Describe(objectA);
@@ -703,6 +737,7 @@ bool PhysicsState::IsTriggerObject(const btCollisionObject& object) const {
 }
 
 void PhysicsState::SetLayerCollision(int a, int b, bool collide) {
+    FiltersChanged();
     if (collide) {
         layerMatrix[static_cast<size_t>(a)] |= 1u << b;
         layerMatrix[static_cast<size_t>(b)] |= 1u << a;
@@ -741,6 +776,7 @@ void PhysicsState::CleanPairsBetween(btCollisionObject* a, btCollisionObject* b)
 }
 
 void PhysicsState::RefilterPair(btCollisionObject* a, btCollisionObject* b) {
+    FiltersChanged();
     btBroadphaseProxy* pa = a->getBroadphaseHandle();
     btBroadphaseProxy* pb = b->getBroadphaseHandle();
     if (!pa || !pb) return;
@@ -758,6 +794,7 @@ void PhysicsState::RefilterPair(btCollisionObject* a, btCollisionObject* b) {
 }
 
 void PhysicsState::RefilterObject(btCollisionObject* object) {
+    FiltersChanged();
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!proxy) return;
     // (into a kept list, so that refreshing a body during play takes nothing from the heap)
@@ -777,6 +814,7 @@ void PhysicsState::RefilterObject(btCollisionObject* object) {
 }
 
 void PhysicsState::CleanAllPairs() {
+    FiltersChanged();
     btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i)

@@ -112,6 +112,25 @@ struct ObjectInfo {
     uint32_t collides = 0;
 };
 
+/// What the broadphase filter asks of one collision object, kept between steps: the pair
+/// filter runs for every pair of overlapping bounds every step (hundreds per fighter, most of
+/// them a ragdoll's own limbs), and reading the records behind both objects each time costs
+/// more than the answer. Worked out from the records on first use after any change that can
+/// alter filtering (PhysicsState::FiltersChanged).
+struct FilterFacts {
+    uint32_t epoch = 0; // PhysicsState::filterEpoch when worked out; 0: never
+    int32_t body = -1;
+    int32_t collider = -1;
+    uint32_t layers = 0;
+    uint32_t collides = 0;
+    // the collider's ignore list as bits from ignoredBase (see ColliderRecord); a list with no
+    // bit form is searched in the record
+    const uint64_t* ignoredBits = nullptr;
+    uint32_t ignoredBase = 0;
+    uint32_t ignoredWords = 0;
+    bool ignoresSearched = false;
+};
+
 class PhysicsState {
 public:
     explicit PhysicsState(const PhysicsWorldSettings& settings);
@@ -188,6 +207,14 @@ public:
     /// True for the own object of a trigger collider.
     bool IsTriggerObject(const btCollisionObject& object) const;
     bool IsIgnored(uint32_t a, uint32_t b) const;
+    /// Describe's layers and the ignore list for the broadphase filter, kept (see FilterFacts).
+    const FilterFacts& FactsOf(const btCollisionObject& object) const;
+    /// FactsOf when the kept facts are stale or missing.
+    const FilterFacts& WorkOutFacts(const btCollisionObject& object) const;
+    /// Does the object behind these facts ignore the collider in that slot?
+    bool Ignores(const FilterFacts& facts, uint32_t collider) const;
+    /// Anything that can change Describe or an ignore list calls this: kept facts go stale.
+    void FiltersChanged() { ++filterEpoch; }
     /// Adds or removes a collider slot in a collider's ignore list.
     static void SetIgnored(ColliderRecord& collider, uint32_t other, bool ignore);
     /// The collider slot of a contact on an object (a compound child index or the object's own).
@@ -215,6 +242,9 @@ public:
     std::vector<uint32_t> movedColliders; // slots of own objects moved since the last refresh
     std::vector<btCollisionObject*> boundsScratch;
     std::vector<btCollisionObject*> refilterScratch; // RefilterObject's candidates
+    uint32_t filterEpoch = 1;
+    mutable std::vector<FilterFacts> bodyFacts;     // by body slot
+    mutable std::vector<FilterFacts> colliderFacts; // by collider slot (own objects)
     /// Per-layer trees that the queries walk (see LayerTrees).
     LayerTrees queryTrees;
     /// Queries walk the per-layer trees (true) or Bullet's broadphase (false: the plain path,
@@ -292,6 +322,21 @@ inline bool PhysicsState::IsIgnored(uint32_t a, uint32_t b) const {
     if (ca->ignoredBits.empty()) return std::binary_search(ca->ignored.begin(), ca->ignored.end(), b);
     const uint32_t bit = b - ca->ignoredBase; // slots below the base wrap round to large values
     return bit / 64 < ca->ignoredBits.size() && ((ca->ignoredBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+}
+
+inline const FilterFacts& PhysicsState::FactsOf(const btCollisionObject& object) const {
+    const int kind = object.getUserIndex2();
+    const auto slot = static_cast<size_t>(static_cast<uint32_t>(object.getUserIndex()));
+    const std::vector<FilterFacts>& table = kind == KIND_BODY ? bodyFacts : colliderFacts;
+    if ((kind == KIND_BODY || kind == KIND_COLLIDER) && slot < table.size() && table[slot].epoch == filterEpoch)
+        return table[slot];
+    return WorkOutFacts(object);
+}
+
+inline bool PhysicsState::Ignores(const FilterFacts& facts, uint32_t collider) const {
+    if (facts.ignoresSearched) return IsIgnored(static_cast<uint32_t>(facts.collider), collider);
+    const uint32_t bit = collider - facts.ignoredBase; // slots below the base wrap round
+    return bit / 64 < facts.ignoredWords && ((facts.ignoredBits[bit / 64] >> (bit % 64)) & 1u) != 0;
 }
 
 inline int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
