@@ -27,10 +27,12 @@ template <class T> void EraseOne(std::vector<T*>& list, T* item) {
 /// Far beyond any world: a pose worked out from values this size cannot overflow or turn NaN.
 constexpr float POSE_LIMIT = 1e15f;
 
-bool Bounded(const float* values, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!(std::fabs(values[i]) <= POSE_LIMIT)) return false;
-    return true;
+template <int COUNT> bool Bounded(const float* values) {
+    // every value looked at, with no early way out: the loop becomes a few vector compares
+    bool bounded = true;
+    for (int i = 0; i < COUNT; ++i)
+        bounded &= std::fabs(values[i]) <= POSE_LIMIT; // false for NaN too
+    return bounded;
 }
 
 /// Vector3(m * Vector4(p, 1)) with glm's order of operations, (m0·x + m1·y) + (m2·z + m3·1),
@@ -384,7 +386,7 @@ void PhysicsSystem::WriteTransforms() {
             parent.writeRotation = parent.rotation;
             parentInverse = glm::inverse(parent.matrix);
             parentRotationInverse = glm::inverse(parent.rotation);
-            parentBounded = Bounded(&parent.matrix[0][0], 16) && Bounded(&parent.rotation[0], 4);
+            parentBounded = Bounded<16>(&parent.matrix[0][0]) && Bounded<4>(&parent.rotation[0]);
         }
         // what SetPosition/SetRotation work out, from the kept parent pose; the world pose this
         // leaves (what Position/Rotation would work out) is settled when it is needed
@@ -395,7 +397,7 @@ void PhysicsSystem::WriteTransforms() {
         entry.parentPose = parent.pose;
         entry.writePending = true;
         // bounded values leave a finite pose, which the same bits next step match again
-        entry.noted = parentBounded && Bounded(&entry.localPosition[0], 3) && Bounded(&entry.localRotation[0], 4);
+        entry.noted = parentBounded && Bounded<3>(&entry.localPosition[0]) && Bounded<4>(&entry.localRotation[0]);
     }
 }
 
