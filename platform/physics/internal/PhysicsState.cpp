@@ -21,7 +21,7 @@ namespace platform::detail {
 namespace {
 
 /// Bullet's world without its speculative contacts: the physics module sweeps fast bodies itself
-/// after the step (ClampContinuousBodies) and gives Bullet no motion thresholds, so Bullet's pass
+/// after the step (ClampContinuousBody) and gives Bullet no motion thresholds, so Bullet's pass
 /// would only predict every body's motion once more for nothing.
 class SweptWorld : public btDiscreteDynamicsWorld {
 public:
@@ -85,12 +85,18 @@ void PhysicsState::Step(float dt) {
     GateJointLimits(dt);
     world->stepSimulation(dt, 0, dt);
     queryTrees.MarkStale(ALL_LAYERS);
-    ClampContinuousBodies();
-    GuardBodies();
-
-    // triggers follow their bodies to the new poses; bounds are refreshed on the next query
-    for (uint32_t i = 0; i < bodies.Capacity(); ++i)
-        if (BodyRecord* body = bodies.At(i)) SyncTriggers(*body);
+    // one pass over the bodies (each pass reads every record and body again): continuous
+    // detection, then the guard on what came out, then triggers follow their bodies to the new
+    // poses; bounds are refreshed on the next query
+    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
+        BodyRecord* record = bodies.At(i);
+        if (!record) continue;
+        if (!record->kinematic) {
+            ClampContinuousBody(*record);
+            GuardBody(i, *record);
+        }
+        SyncTriggers(*record);
+    }
     MarkAllBoundsDirty();
 
     tracker.Collect(*this, triggerEvents, collisionEvents);
@@ -223,55 +229,46 @@ bool Finite(const btTransform& t) {
 
 } // namespace
 
-void PhysicsState::GuardBodies() {
+void PhysicsState::GuardBody(uint32_t slot, BodyRecord& record) {
     const float top = settings.maxLinearSpeed;
-    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
-        BodyRecord* record = bodies.At(i);
-        if (!record || record->kinematic) continue;
-        btRigidBody& body = *record->body;
-        if (Finite(body.getWorldTransform()) && Finite(body.getLinearVelocity()) &&
-            Finite(body.getAngularVelocity())) {
-            btVector3 v = body.getLinearVelocity();
-            if (top > 0 && v.length2() > top * top) body.setLinearVelocity(v * (top / v.length()));
-            continue;
-        }
-        // a NaN or an infinity never reaches a transform: back to the step's start, at rest
-        btTransform start = Finite(record->stepStartPose) ? record->stepStartPose : btTransform::getIdentity();
-        body.setWorldTransform(start);
-        body.setInterpolationWorldTransform(start);
-        body.setLinearVelocity(btVector3(0, 0, 0));
-        body.setAngularVelocity(btVector3(0, 0, 0));
-        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-        body.clearForces();
-        ++nonFiniteBodies;
-        Log::Warning("PHYSICS: body " + std::to_string(i) +
-                     " came out of the step with a non-finite pose or velocity; put back at rest");
+    btRigidBody& body = *record.body;
+    if (Finite(body.getWorldTransform()) && Finite(body.getLinearVelocity()) && Finite(body.getAngularVelocity())) {
+        btVector3 v = body.getLinearVelocity();
+        if (top > 0 && v.length2() > top * top) body.setLinearVelocity(v * (top / v.length()));
+        return;
     }
+    // a NaN or an infinity never reaches a transform: back to the step's start, at rest
+    btTransform start = Finite(record.stepStartPose) ? record.stepStartPose : btTransform::getIdentity();
+    body.setWorldTransform(start);
+    body.setInterpolationWorldTransform(start);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    ++nonFiniteBodies;
+    Log::Warning("PHYSICS: body " + std::to_string(slot) +
+                 " came out of the step with a non-finite pose or velocity; put back at rest");
 }
 
-void PhysicsState::ClampContinuousBodies() {
+void PhysicsState::ClampContinuousBody(BodyRecord& record) {
     // continuous detection for every shape (Bullet's own sweeps only single convex shapes, twice
     // a step, through its general casts): a sphere swept along the centre's path stops at the
     // first surface
-    for (uint32_t i = 0; i < bodies.Capacity(); ++i) {
-        BodyRecord* record = bodies.At(i);
-        if (!record || record->kinematic || record->detection != CollisionDetection::Continuous) continue;
-        btRigidBody& body = *record->body;
-        if (record->sweepThreshold <= 0) continue;
-        btVector3 from = record->stepStartPose.getOrigin();
-        btVector3 motion = body.getWorldTransform().getOrigin() - from;
-        if (motion.length2() <= record->sweepThreshold * record->sweepThreshold) continue;
-        btSphereShape sphere(record->sweepRadius);
-        btTransform start(body.getWorldTransform().getBasis(), from);
-        ContinuousSweepCallback callback(*this, body, motion);
-        SweepForContinuousCollision(*this, sphere, start, body.getWorldTransform(), callback);
-        if (!callback.hasHit()) continue;
-        btTransform clamped = body.getWorldTransform();
-        clamped.setOrigin(from + motion * callback.m_closestHitFraction);
-        body.setWorldTransform(clamped);
-        body.setInterpolationWorldTransform(clamped);
-    }
+    if (record.detection != CollisionDetection::Continuous || record.sweepThreshold <= 0) return;
+    btRigidBody& body = *record.body;
+    btVector3 from = record.stepStartPose.getOrigin();
+    btVector3 motion = body.getWorldTransform().getOrigin() - from;
+    if (motion.length2() <= record.sweepThreshold * record.sweepThreshold) return;
+    btSphereShape sphere(record.sweepRadius);
+    btTransform start(body.getWorldTransform().getBasis(), from);
+    ContinuousSweepCallback callback(*this, body, motion);
+    SweepForContinuousCollision(*this, sphere, start, body.getWorldTransform(), callback);
+    if (!callback.hasHit()) return;
+    btTransform clamped = body.getWorldTransform();
+    clamped.setOrigin(from + motion * callback.m_closestHitFraction);
+    body.setWorldTransform(clamped);
+    body.setInterpolationWorldTransform(clamped);
 }
 
 void PhysicsState::CollectBrokenJoints() {

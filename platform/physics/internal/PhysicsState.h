@@ -277,10 +277,11 @@ private:
     void GateJointLimits(float dt);
     /// Caps a body's velocity and the speed its pending forces would add within the step.
     void LimitSpeed(btRigidBody& body, float dt);
-    /// After the step: bodies with a non-finite pose or velocity go back to the step's start at
-    /// rest (logged), and none moves faster than the top speed.
-    void GuardBodies();
-    void ClampContinuousBodies();
+    /// After the step: a body with a non-finite pose or velocity goes back to the step's start
+    /// at rest (logged), and none moves faster than the top speed.
+    void GuardBody(uint32_t slot, BodyRecord& record);
+    /// Continuous detection after the step: a fast body stops at the first surface on its path.
+    void ClampContinuousBody(BodyRecord& record);
     void CollectBrokenJoints();
 };
 
