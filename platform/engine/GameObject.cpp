@@ -81,6 +81,7 @@ void GameObject::SetLayer(int layer) {
         layer = layer < 0 ? 0 : 31;
     }
     layer_ = layer;
+    ++labelVersion_;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -45,7 +45,10 @@ public:
     /// Sets the layer (0-31; other values are clamped and logged).
     void SetLayer(int layer);
     const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag) {
+        tag_ = std::move(tag);
+        ++labelVersion_;
+    }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     /// Adds a component built from the arguments; a live active object runs its Awake and
@@ -123,6 +126,9 @@ public:
     /// Counts the moves of existing objects under other parents, in every world: a value seen
     /// again means no object has changed parents since, so lookups up the hierarchy still hold.
     static uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    /// Counts the changes of layers and tags, in every world: a value seen again means no
+    /// object's layer or tag has changed since.
+    static uint64_t LabelVersion() { return labelVersion_; }
 
 private:
     friend class Transform;
@@ -140,6 +146,7 @@ private:
     }
 
     inline static uint64_t hierarchyVersion_ = 1;
+    inline static uint64_t labelVersion_ = 1;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -707,6 +707,7 @@ GameObject* World::InstantiateCopy(const GameObject* original, Transform* parent
             dst->activeSelf_ = src.activeSelf_;
             dst->layer_ = src.layer_;
             dst->tag_ = src.tag_;
+            ++GameObject::labelVersion_;
             for (auto& c : src.Components()) {
                 auto cc = c->Clone();
                 context.Map(c.get(), cc.get());

@@ -85,6 +85,7 @@ void PhysicsCollider::SetLayer(int layer) {
         return;
     }
     c->layer = layer;
+    ++state_->labelEdits;
     state_->FiltersChanged();
     state_->queryTrees.MarkMembershipChanged();
     if (c->body >= 0) state_->RefreshBody(static_cast<uint32_t>(c->body));
@@ -97,7 +98,10 @@ const std::string& PhysicsCollider::Tag() const {
 }
 
 void PhysicsCollider::SetTag(std::string tag) {
-    if (ColliderRecord* c = Record("SetTag")) c->tag = std::move(tag);
+    if (ColliderRecord* c = Record("SetTag")) {
+        c->tag = std::move(tag);
+        ++state_->labelEdits;
+    }
 }
 
 PhysicsMaterial PhysicsCollider::Material() const {

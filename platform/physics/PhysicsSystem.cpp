@@ -281,6 +281,9 @@ void PhysicsSystem::ReadTransforms() {
     // colliders: a new body above them, another layer or scale, or a moved pose (bodies that
     // come and go mark the colliders below them; objects that change parents are caught here)
     const uint64_t hierarchy = GameObject::HierarchyVersion();
+    // layers and tags as the objects have them: compared only after one of either side changed
+    const bool labelsMayDiffer =
+        GameObject::LabelVersion() != labelsSeen_ || world_.State().labelEdits != labelEditsSeen_;
     for (ColliderEntry& entry : colliders_) {
         Collider* c = entry.collider;
         if (c->dirty_) continue;
@@ -321,8 +324,10 @@ void PhysicsSystem::ReadTransforms() {
             }
         }
         // read from the record: the view's getters would look the collider up once each
-        if (record->layer != go->Layer()) world_.Collider(c->id_).SetLayer(go->Layer());
-        if (record->tag != go->Tag()) world_.Collider(c->id_).SetTag(go->Tag());
+        if (labelsMayDiffer) {
+            if (record->layer != go->Layer()) world_.Collider(c->id_).SetLayer(go->Layer());
+            if (record->tag != go->Tag()) world_.Collider(c->id_).SetTag(go->Tag());
+        }
         // a collider on its body's own object moves with the body by definition
         if (owner && owner->GetGameObject() == go) continue;
         Vector3 position = t->TransformPoint(c->center_);
@@ -337,6 +342,8 @@ void PhysicsSystem::ReadTransforms() {
         c->lastPosition_ = position;
         c->lastRotation_ = rotation;
     }
+    labelsSeen_ = GameObject::LabelVersion();
+    labelEditsSeen_ = world_.State().labelEdits;
 }
 
 void PhysicsSystem::WriteTransforms() {

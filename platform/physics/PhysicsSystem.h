@@ -138,6 +138,10 @@ private:
     std::vector<int> writeOrder_;     // indices in bodies_ by depth, then registration order
     std::vector<int> entryOfSlot_;    // index in bodies_ by physics body slot, as of the last refresh
     uint64_t bodiesDestroyedSeen_ = 0; // PhysicsState::bodiesDestroyed at the last write
+    // GameObject::LabelVersion and PhysicsState::labelEdits when the colliders' layers and tags
+    // were last made the same as their objects'
+    uint64_t labelsSeen_ = 0;
+    uint64_t labelEditsSeen_ = ~uint64_t{0};
     bool entriesStale_ = true;        // bodies or colliders came or went since the last refresh
     uint64_t entriesVersion_ = 0;     // GameObject::HierarchyVersion() at the last refresh
     std::vector<ColliderEntry> colliders_;

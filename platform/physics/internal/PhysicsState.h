@@ -233,6 +233,7 @@ public:
     /// SetRotation), so that whoever mirrors bodies elsewhere can settle what it noted first.
     std::function<void(uint32_t)> beforeTeleport;
     uint64_t bodiesDestroyed = 0; // bodies destroyed so far
+    uint64_t labelEdits = 0;      // layers and tags of colliders set so far
     int64_t stepCount = 0;
     int64_t nonFiniteBodies = 0; // bodies put back after coming out of a step non-finite
     int triggerObjects = 0;      // trigger colliders in Bullet (each an object of its own)
