@@ -274,6 +274,7 @@ void PhysicsBody::SetKinematic(bool kinematic) {
     BodyRecord* r = Record("SetKinematic");
     if (!r || r->kinematic == kinematic) return;
     r->kinematic = kinematic;
+    state_->FiltersChanged();
     r->hasTargetPosition = r->hasTargetRotation = false;
     // start the next kinematic sweep from the current pose
     r->body->setInterpolationWorldTransform(r->body->getWorldTransform());

@@ -692,6 +692,8 @@ const FilterFacts& PhysicsState::WorkOutFacts(const btCollisionObject& object) c
     facts.epoch = filterEpoch;
     facts.body = info.body;
     facts.collider = info.collider;
+    facts.dynamic = info.dynamic;
+    facts.trigger = info.trigger;
     facts.layers = info.layers;
     facts.collides = info.collides;
     if (info.collider >= 0) {
@@ -707,8 +709,8 @@ const FilterFacts& PhysicsState::WorkOutFacts(const btCollisionObject& object) c
 }
 
 bool PhysicsState::ObjectsMayTouch(const btCollisionObject& objectA, const btCollisionObject& objectB) const {
-    ObjectInfo a = Describe(objectA);
-    ObjectInfo b = Describe(objectB);
+    const FilterFacts& a = FactsOf(objectA);
+    const FilterFacts& b = FactsOf(objectB);
     if (a.body >= 0 && a.body == b.body) return false;
     // as in common game engines: something must move, or a trigger must ride on a body
     if (!a.dynamic && !b.dynamic && !((a.trigger || b.trigger) && (a.body >= 0 || b.body >= 0))) return false;

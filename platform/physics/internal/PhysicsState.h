@@ -121,6 +121,8 @@ struct FilterFacts {
     uint32_t epoch = 0; // PhysicsState::filterEpoch when worked out; 0: never
     int32_t body = -1;
     int32_t collider = -1;
+    bool dynamic = false;
+    bool trigger = false;
     uint32_t layers = 0;
     uint32_t collides = 0;
     // the collider's ignore list as bits from ignoredBase (see ColliderRecord); a list with no

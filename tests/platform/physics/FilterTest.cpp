@@ -264,5 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](PhysicsWorld& w, BodyId, BodyId, JointId& joint) {
                          w.Joint(joint).SetEnableCollision(true);
+                     }},
+        LiftedFilter{"ColliderMovedToACollidingLayer",
+                     [](PhysicsWorld& w, BodyId, BodyId, JointId&) {
+                         w.SetLayerCollision(FLOOR_LAYER, GHOST_LAYER, false);
+                     },
+                     [](PhysicsWorld& w, BodyId, BodyId b, JointId&) {
+                         w.Collider(w.Body(b).Colliders()[0]).SetLayer(FLOOR_LAYER);
                      }}),
     [](const ::testing::TestParamInfo<LiftedFilter>& info) { return std::string(info.param.name); });
