@@ -705,6 +705,15 @@ const FilterFacts& PhysicsState::WorkOutFacts(const btCollisionObject& object) c
             facts.ignoredWords = static_cast<uint32_t>(c->ignoredBits.size());
         }
     }
+    // (Bullet's getter of the list is not const)
+    auto& listed = const_cast<btCollisionObject&>(object);
+    const int links = listed.getNumObjectsWithoutCollision();
+    facts.linksListed = links <= FilterFacts::MAX_LINKS;
+    if (facts.linksListed) {
+        facts.linkCount = static_cast<uint8_t>(links);
+        for (int i = 0; i < links; ++i)
+            facts.links[static_cast<size_t>(i)] = listed.getObjectWithoutCollision(i);
+    }
     return facts;
 }
 
@@ -868,6 +877,7 @@ JointId PhysicsState::CreateJoint(const JointSettings& s) {
 
 void PhysicsState::AddConstraint(JointRecord& joint) {
     if (joint.inWorld || joint.broken) return;
+    FiltersChanged(); // the bodies' lists of objects they never collide with change
     world->addConstraint(joint.constraint.get(), !joint.settings.enableCollision);
     joint.inWorld = true;
     if (joint.connectedSlot >= 0)
@@ -881,6 +891,7 @@ void PhysicsState::AddConstraint(JointRecord& joint) {
 
 void PhysicsState::RemoveConstraint(JointRecord& joint) {
     if (!joint.inWorld) return;
+    FiltersChanged();
     world->removeConstraint(joint.constraint.get());
     joint.inWorld = false;
     // the two bodies may touch again

@@ -131,6 +131,25 @@ struct FilterFacts {
     uint32_t ignoredBase = 0;
     uint32_t ignoredWords = 0;
     bool ignoresSearched = false;
+    // the objects it never collides with (bodies joined by a joint that does not collide), as
+    // Bullet keeps them on the object; a longer list is asked of the object
+    static constexpr int MAX_LINKS = 6;
+    bool linksListed = true;
+    uint8_t linkCount = 0;
+    std::array<const btCollisionObject*, MAX_LINKS> links{};
+
+    /// Whether the collider in that slot is on the ignore list when the list has a bit form.
+    bool IgnoresBit(uint32_t collider) const {
+        const uint32_t bit = collider - ignoredBase; // slots below the base wrap round
+        return bit / 64 < ignoredWords && ((ignoredBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+    }
+    /// btCollisionObject::checkCollideWith of the object behind these facts.
+    bool CollidesWith(const btCollisionObject& self, const btCollisionObject& other) const {
+        if (!linksListed) return self.checkCollideWith(&other);
+        for (int i = 0; i < linkCount; ++i)
+            if (links[static_cast<size_t>(i)] == &other) return false;
+        return true;
+    }
 };
 
 class PhysicsState {
@@ -338,9 +357,8 @@ inline const FilterFacts& PhysicsState::FactsOf(const btCollisionObject& object)
 }
 
 inline bool PhysicsState::Ignores(const FilterFacts& facts, uint32_t collider) const {
-    if (facts.ignoresSearched) return IsIgnored(static_cast<uint32_t>(facts.collider), collider);
-    const uint32_t bit = collider - facts.ignoredBase; // slots below the base wrap round
-    return bit / 64 < facts.ignoredWords && ((facts.ignoredBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+    return facts.ignoresSearched ? IsIgnored(static_cast<uint32_t>(facts.collider), collider)
+                                 : facts.IgnoresBit(collider);
 }
 
 inline int32_t PhysicsState::ColliderAtContact(const btCollisionObject& object, int childIndex) const {
