@@ -182,16 +182,47 @@ struct SweepVisitor : btBroadphaseRayCallback {
     /// tolerance: no hit is possible, as for a body sliding just above a floor.
     bool ApartAllAlong(const btTransform& pose, const btConvexShape& other) const {
         const btScalar slack = btScalar(0.002);
-        btTransform toLocal = pose.inverse();
-        btTransform start = toLocal * from;
-        // (a translation ends turned as it starts)
-        btTransform end = translates ? btTransform(start.getBasis(), toLocal(to.getOrigin())) : toLocal * to;
         btVector3 sweptMin, sweptMax, endMin, endMax, otherMin, otherMax;
-        shape.getAabb(start, sweptMin, sweptMax);
-        shape.getAabb(end, endMin, endMax);
+        if (translates) {
+            // the ends in the other's frame; an unturned one's (a level's floor) is the world's
+            // moved, which gives the same numbers as turning by its identity basis
+            btTransform start;
+            btVector3 end;
+            if (pose.getBasis() == btMatrix3x3::getIdentity()) {
+                start = btTransform(from.getBasis(), from.getOrigin() - pose.getOrigin());
+                end = to.getOrigin() - pose.getOrigin();
+            } else {
+                const btTransform toLocal = pose.inverse();
+                start = toLocal * from;
+                end = toLocal(to.getOrigin());
+            }
+            if (moving) {
+                // a sphere's or capsule's bounds are its centre give or take the extent its
+                // rotation alone sets, the same at both ends of a translation
+                btVector3 extentMin, extent;
+                shape.getAabb(btTransform(start.getBasis(), btVector3(0, 0, 0)), extentMin, extent);
+                sweptMin = start.getOrigin() - extent;
+                sweptMax = start.getOrigin() + extent;
+                endMin = end - extent;
+                endMax = end + extent;
+            } else {
+                shape.getAabb(start, sweptMin, sweptMax);
+                shape.getAabb(btTransform(start.getBasis(), end), endMin, endMax);
+            }
+        } else {
+            const btTransform toLocal = pose.inverse();
+            shape.getAabb(toLocal * from, sweptMin, sweptMax);
+            shape.getAabb(toLocal * to, endMin, endMax);
+        }
         sweptMin.setMin(endMin);
         sweptMax.setMax(endMax);
-        other.getAabb(btTransform::getIdentity(), otherMin, otherMax);
+        if (other.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            // an unturned box's bounds are its half extents, margin included
+            otherMax = static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin();
+            otherMin = -otherMax;
+        } else {
+            other.getAabb(btTransform::getIdentity(), otherMin, otherMax);
+        }
         for (int i = 0; i < 3; ++i)
             if (sweptMin[i] > otherMax[i] + slack || sweptMax[i] < otherMin[i] - slack) return true;
         return false;

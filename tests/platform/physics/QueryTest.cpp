@@ -21,6 +21,31 @@ ColliderId AddStatic(PhysicsWorld& world, const Vector3& at, const ColliderShape
     return world.CreateStaticCollider(s);
 }
 
+/// A capsule sweep (radius 0.2, 1 m between cap centres, upright) and what it should meet.
+struct CapsuleSweepCase {
+    const char* name;
+    Vector3 bottom; // the lower cap centre
+    Vector3 direction;
+    float distance;
+    bool hit;
+    float expectedDistance;
+    Vector3 expectedNormal; // zero: any
+};
+
+void ExpectCapsuleSweeps(const PhysicsWorld& world, ColliderId target, std::initializer_list<CapsuleSweepCase> cases) {
+    for (const CapsuleSweepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = world.CapsuleCast(c.bottom, c.bottom + Vector3(0, 1, 0), 0.2f, c.direction, c.distance);
+        ASSERT_EQ(hit.has_value(), c.hit);
+        if (!c.hit) continue;
+        EXPECT_EQ(hit->collider, target);
+        EXPECT_NEAR(hit->distance, c.expectedDistance, 0.01f);
+        if (c.expectedNormal != Vector3(0)) {
+            EXPECT_NEAR(glm::dot(hit->normal, c.expectedNormal), 1.f, 0.01f);
+        }
+    }
+}
+
 } // namespace
 
 TEST(PhysicsQueries, OverlapSphereReturnsOverlappingCollidersInCreationOrderFilteredByMask) {
@@ -200,46 +225,61 @@ TEST(PhysicsQueries, ShapeSweepsNearATurnedBoxHitItOnlyWhereTheyReachIt) {
     ColliderId target = world.CreateStaticCollider(box);
     const Vector3 diagonal = Vec::Normalized(Vector3(1, 0, 1));
 
-    struct Case {
-        const char* name;
-        Vector3 bottom; // the capsule's lower cap centre (radius 0.2, 1 m between cap centres)
-        Vector3 direction;
-        float distance;
-        bool hit;
-        float expectedDistance;
-        Vector3 expectedNormal;
-    };
-    const Case cases[] = {
-        // gliding a centimetre above the top, across the whole box: nothing
-        {"slide over the top", {-2, 1.21f, 0}, {1, 0, 0}, 4.f, false, 0, {}},
-        // starting a millimetre and a half above the top and going down: touching at once
-        {"barely above the top", {0, 1.2015f, 0}, {0, -1, 0}, 0.5f, true, 0.f, {0, 1, 0}},
-        // past a face along it, inside the box's world bounds but clear of the box itself
-        {"beside a face", diagonal * 1.25f + Vector3(-1, 0.3f, 1), Vec::Normalized(Vector3(1, 0, -1)), 2.8f,
-         false, 0, {}},
-        // straight at a face from 2 m off the centre: it stops 0.8 m on
-        {"onto a face", diagonal * 2.f + Vector3(0, 0.3f, 0), -diagonal, 3.f, true, 0.8f, diagonal},
-        // from one side of the box to the other: the ends are both clear, the middle is not; it
-        // meets the vertical edge, which Bullet rounds by the box's 4 cm margin (0.04 * 0.414 in)
-        {"through the middle", {-3, 0.3f, 0}, {1, 0, 0}, 6.f, true, 3.f - 1.41421f - 0.2f + 0.0166f, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto hit = world.CapsuleCast(c.bottom, c.bottom + Vector3(0, 1, 0), 0.2f, c.direction, c.distance);
-        ASSERT_EQ(hit.has_value(), c.hit);
-        if (!c.hit) continue;
-        EXPECT_EQ(hit->collider, target);
-        EXPECT_NEAR(hit->distance, c.expectedDistance, 0.01f);
-        if (c.expectedNormal != Vector3(0)) {
-            EXPECT_NEAR(glm::dot(hit->normal, c.expectedNormal), 1.f, 0.01f);
-        }
-    }
+    ExpectCapsuleSweeps(
+        world, target,
+        {
+            // gliding a centimetre above the top, across the whole box: nothing
+            {"slide over the top", {-2, 1.21f, 0}, {1, 0, 0}, 4.f, false, 0, {}},
+            // starting a millimetre and a half above the top and going down: touching at once
+            {"barely above the top", {0, 1.2015f, 0}, {0, -1, 0}, 0.5f, true, 0.f, {0, 1, 0}},
+            // past a face along it, inside the box's world bounds but clear of the box itself
+            {"beside a face", diagonal * 1.25f + Vector3(-1, 0.3f, 1), Vec::Normalized(Vector3(1, 0, -1)), 2.8f,
+             false, 0, {}},
+            // straight at a face from 2 m off the centre: it stops 0.8 m on
+            {"onto a face", diagonal * 2.f + Vector3(0, 0.3f, 0), -diagonal, 3.f, true, 0.8f, diagonal},
+            // from one side of the box to the other: the ends are both clear, the middle is not;
+            // it meets the vertical edge, which Bullet rounds by the box's 4 cm margin (0.04 *
+            // 0.414 in)
+            {"through the middle", {-3, 0.3f, 0}, {1, 0, 0}, 6.f, true, 3.f - 1.41421f - 0.2f + 0.0166f, {}},
+        });
 
     // a sphere slid just above the top, as a sensor probing the level, passes too
     EXPECT_FALSE(world.SphereCast({-2, 1.26f, 0.3f}, 0.25f, {1, 0, 0}, 4.f).has_value());
     auto down = world.SphereCast({0, 3, 0}, 0.25f, {0, -1, 0}, 3.f);
     ASSERT_TRUE(down.has_value());
     EXPECT_NEAR(down->distance, 1.75f, 0.01f);
+}
+
+TEST(PhysicsQueries, ShapeSweepsNearAnUnturnedBoxHitItOnlyWhereTheyReachIt) {
+    // a 2 x 1 x 2 box standing on the ground unturned, as a level's floor or crate: its top at
+    // 1 m, its faces 1 m from its centre along x and z
+    PhysicsWorld world;
+    ColliderId target = AddStatic(world, {0, 0.5f, 0}, ColliderShape::Box(Vector3(1, 0.5f, 1)));
+    ExpectCapsuleSweeps(
+        world, target,
+        {
+            // gliding a centimetre above the top, as a walking body does: nothing
+            {"slide over the top", {-2, 1.21f, 0}, {1, 0, 0}, 4.f, false, 0, {}},
+            {"slide over the top along z", {0.5f, 1.21f, -2}, {0, 0, 1}, 4.f, false, 0, {}},
+            // starting a millimetre and a half above the top and going down: touching at once
+            {"barely above the top", {0, 1.2015f, 0}, {0, -1, 0}, 0.5f, true, 0.f, {0, 1, 0}},
+            // from 30 cm above the top down onto it
+            {"onto the top", {0.3f, 1.5f, -0.3f}, {0, -1, 0}, 1.f, true, 0.3f, {0, 1, 0}},
+            // a centimetre off a face, along it: nothing
+            {"beside a face", {-3, 0.3f, 1.21f}, {1, 0, 0}, 6.f, false, 0, {}},
+            // straight at a face: it stops where its side reaches the face
+            {"onto a face", {-3, 0.3f, 0}, {1, 0, 0}, 3.f, true, 1.8f, {-1, 0, 0}},
+        });
+
+    // a box sweep (no rounded shape) the same way: over the top it passes, down onto it it stops
+    const ColliderShape cube = ColliderShape::Box(Vector3(0.2f));
+    const Quaternion unturned(1, 0, 0, 0);
+    EXPECT_FALSE(world.ConvexSweep(cube, unturned, {-2, 1.21f, 0}, {2, 1.21f, 0}).has_value());
+    auto down = world.ConvexSweep(cube, unturned, {0, 1.5f, 0}, {0, 0.5f, 0});
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(down->collider, target);
+    EXPECT_NEAR(down->distance, 0.3f, 0.01f);
+    EXPECT_NEAR(down->normal.y, 1.f, 0.01f);
 }
 
 TEST(PhysicsQueries, QueriesSeeABodyWhereItWasMovedWithoutAStep) {
