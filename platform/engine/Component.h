@@ -64,6 +64,29 @@ public:
     static constexpr uint8_t OwnCallback(void (C::*)(), uint8_t bit) {
         return bit;
     }
+    /// The physics notifications a component class has its own body for, as bits.
+    enum ContactCallback : uint8_t {
+        TriggerEnterCallback = 1,
+        TriggerStayCallback = 2,
+        TriggerExitCallback = 4,
+        CollisionEnterCallback = 8,
+        CollisionStayCallback = 16,
+        CollisionExitCallback = 32,
+        AllContactCallbacks = 63
+    };
+    /// Which OnTrigger* and OnCollision* members this component's class overrides; physics
+    /// delivers only to those (PLATFORM_COMPONENT answers for its class; the default is all).
+    virtual uint8_t ContactCallbacks() const { return AllContactCallbacks; }
+    static constexpr uint8_t OwnCallback(void (Component::*)(Collider&), uint8_t) { return 0; }
+    template <class C>
+    static constexpr uint8_t OwnCallback(void (C::*)(Collider&), uint8_t bit) {
+        return bit;
+    }
+    static constexpr uint8_t OwnCallback(void (Component::*)(const Collision&), uint8_t) { return 0; }
+    template <class C>
+    static constexpr uint8_t OwnCallback(void (C::*)(const Collision&), uint8_t bit) {
+        return bit;
+    }
 
     // Lifecycle, all optional.
     virtual void Awake() {}
@@ -111,6 +134,14 @@ public:                                                                         
         return ::platform::Component::OwnCallback(&T::FixedUpdate, FixedUpdateCallback) |             \
                ::platform::Component::OwnCallback(&T::Update, UpdateCallback) |                       \
                ::platform::Component::OwnCallback(&T::LateUpdate, LateUpdateCallback);                \
+    }                                                                                               \
+    uint8_t ContactCallbacks() const override {                                                     \
+        return ::platform::Component::OwnCallback(&T::OnTriggerEnter, TriggerEnterCallback) |         \
+               ::platform::Component::OwnCallback(&T::OnTriggerStay, TriggerStayCallback) |           \
+               ::platform::Component::OwnCallback(&T::OnTriggerExit, TriggerExitCallback) |           \
+               ::platform::Component::OwnCallback(&T::OnCollisionEnter, CollisionEnterCallback) |     \
+               ::platform::Component::OwnCallback(&T::OnCollisionStay, CollisionStayCallback) |       \
+               ::platform::Component::OwnCallback(&T::OnCollisionExit, CollisionExitCallback);        \
     }                                                                                               \
                                                                                                     \
 public:

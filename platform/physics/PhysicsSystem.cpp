@@ -67,14 +67,17 @@ int Depth(const Transform* t) {
     return depth;
 }
 
-/// The running components that hear about a collider: its object's, then its body's object's.
-void Receivers(const Collider& collider, std::vector<Handle<Component>>& out) {
+/// The running components that hear about a collider, of the classes with their own body for
+/// that notification: its object's, then its body's object's.
+void Receivers(const Collider& collider, Component::ContactCallback callback,
+               std::vector<Handle<Component>>& out) {
     out.clear();
-    auto add = [&out](const GameObject* object) {
+    auto add = [&out, callback](const GameObject* object) {
         // (the transform is a final class that hears nothing)
         const Transform* transform = object->GetTransform();
         for (const auto& c : object->Components())
-            if (c.get() != transform && c->IsActiveAndEnabled()) out.emplace_back(c.get());
+            if (c.get() != transform && (c->ContactCallbacks() & callback) && c->IsActiveAndEnabled())
+                out.emplace_back(c.get());
     };
     add(collider.GetGameObject());
     if (Rigidbody* body = collider.AttachedRigidbody();
@@ -608,7 +611,11 @@ void PhysicsSystem::SendTriggerEvents() {
             if (!self || !argument) return;
             // a nested delivery gets spare lists of its own
             std::vector<Handle<Component>>& receivers = BeginDelivery().receivers;
-            Receivers(*self, receivers);
+            Receivers(*self,
+                      e.phase == ContactPhase::Enter  ? Component::TriggerEnterCallback
+                      : e.phase == ContactPhase::Stay ? Component::TriggerStayCallback
+                                                      : Component::TriggerExitCallback,
+                      receivers);
             for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
                 Collider* arg = argument.Get();
@@ -641,10 +648,15 @@ void PhysicsSystem::SendCollisionEvents() {
         auto send = [this, &e](const Handle<Collider>& self, const Handle<Collider>& other, bool selfIsA) {
             if (!self || !other) return;
             Delivery& delivery = BeginDelivery();
-            Collision& collision = delivery.collision;
-            SideOf(e, *self, *other, selfIsA, collision);
             std::vector<Handle<Component>>& receivers = delivery.receivers;
-            Receivers(*self, receivers);
+            Receivers(*self,
+                      e.phase == ContactPhase::Enter  ? Component::CollisionEnterCallback
+                      : e.phase == ContactPhase::Stay ? Component::CollisionStayCallback
+                                                      : Component::CollisionExitCallback,
+                      receivers);
+            // (a side nobody hears is not worked out)
+            Collision& collision = delivery.collision;
+            if (!receivers.empty()) SideOf(e, *self, *other, selfIsA, collision);
             for (const Handle<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
                 if (!c || !self || !other || !c->IsActiveAndEnabled()) continue;

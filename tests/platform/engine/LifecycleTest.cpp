@@ -172,6 +172,22 @@ TEST_F(Lifecycle, PerStepCallsReachEveryOverrideAndSkipTheRest) {
               Component::FixedUpdateCallback | Component::UpdateCallback | Component::LateUpdateCallback);
     Step(3, 0.02f);
     EXPECT_EQ(inheritor->updates, 3);
+
+    // physics notifications are named the same way: only those a class (or a base) overrides
+    struct Hearer : Component {
+        PLATFORM_COMPONENT(Hearer)
+        void OnTriggerEnter(Collider&) override {}
+        void OnCollisionStay(const Collision&) override {}
+    };
+    struct HearerChild : Hearer {
+        PLATFORM_COMPONENT(HearerChild)
+        void OnCollisionExit(const Collision&) override {}
+    };
+    EXPECT_EQ(inheritor->ContactCallbacks(), 0);
+    EXPECT_EQ(go->AddComponent<Hearer>()->ContactCallbacks(),
+              Component::TriggerEnterCallback | Component::CollisionStayCallback);
+    EXPECT_EQ(go->AddComponent<HearerChild>()->ContactCallbacks(),
+              Component::TriggerEnterCallback | Component::CollisionStayCallback | Component::CollisionExitCallback);
 }
 
 TEST_F(Lifecycle, SurvivorsKeepTheirOrderAfterManyDestroys) {
