@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/PhysicsState.h"
@@ -169,11 +170,18 @@ Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (Live("AddForce")) system_->GetWorld().Body(id_).AddForce(force, mode);
+    // the record at hand, with no view to build and no second look-up: pins push every step
+    if (detail::BodyRecord* r = RecordOf(system_, id_))
+        detail::AddForceTo(*r, force, mode);
+    else
+        WarnNotRunning("AddForce");
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (Live("AddTorque")) system_->GetWorld().Body(id_).AddTorque(torque, mode);
+    if (detail::BodyRecord* r = RecordOf(system_, id_))
+        detail::AddTorqueTo(*r, torque, mode);
+    else
+        WarnNotRunning("AddTorque");
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
