@@ -118,6 +118,8 @@ private:
         bool haveRestInverse = false;          ///< restInverse is worked out, from restSource
         Quaternion restSource{1, 0, 0, 0};     ///< the muscle's rest rotation when restInverse was worked out
         Quaternion restInverse{1, 0, 0, 0};    ///< its inverse
+        Joint* driven = nullptr;               ///< this step's joint to hand jointTarget to, or null
+        Quaternion jointTarget{1, 0, 0, 0};    ///< this step's drive target, in the joint's axes
     };
 
     /// What every muscle's pin and drive share in one step.
@@ -133,7 +135,8 @@ private:
     void PreStep(float dt, const Vector3& gravity);
     /// This step's target of every muscle; marks (and logs once) the ones that are not finite.
     void WorkOutTargets();
-    /// Pins one muscle's body toward its target and points its joint's drive at it.
+    /// Pins one muscle's body toward its target and works out its joint's drive target (handed
+    /// to the joint by PreStep once every muscle is pinned).
     void PinAndDrive(int index, const StepGains& gains);
     /// The animated pose of a muscle's body (no blend).
     void AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const;
