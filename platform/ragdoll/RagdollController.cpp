@@ -522,13 +522,11 @@ void RagdollController::PreStep(float dt, const Vector3& gravity) {
     // muscles come parents first: each drive finds its parent's target already worked out
     for (int i = 0; i < MuscleCount(); ++i)
         PinAndDrive(i, gains);
-    // the joints get their targets in a pass of their own: each target's chain of roots and
-    // divisions then overlaps the next one's instead of waiting behind a whole muscle's pin
-    for (MuscleDrive& drive : drives_)
-        if (drive.driven) {
-            drive.driven->SetTargetRotation(drive.jointTarget);
-            drive.driven = nullptr;
-        }
+    // the joints get their targets together: each target's chain of roots, divisions and arc
+    // functions then overlaps the next one's instead of waiting behind a whole muscle's pin
+    Joint::SetTargetRotations(drivenJoints_.data(), jointTargets_.data(), static_cast<int>(drivenJoints_.size()));
+    drivenJoints_.clear();
+    jointTargets_.clear();
     haveLastTargets_ = true;
     if (blendSeconds_ > 0 && blendTime_ < blendSeconds_) blendTime_ += dt;
 }
@@ -609,8 +607,8 @@ void RagdollController::PinAndDrive(int index, const StepGains& gains) {
         // glm's normalize(restInverse * (inverse(parent) * target)), to the bit, in fewer instructions
         using namespace QuaternionLanes;
         __m128 local = Product(Inverse(Lanes(drives_[parent].targetRotation)), Lanes(drive.targetRotation));
-        drive.jointTarget = FromLanes(Normalized(Product(Lanes(drive.restInverse), local)));
-        drive.driven = joint;
+        drivenJoints_.push_back(joint);
+        jointTargets_.push_back(FromLanes(Normalized(Product(Lanes(drive.restInverse), local))));
     }
 }
 

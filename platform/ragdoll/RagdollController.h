@@ -118,8 +118,6 @@ private:
         bool haveRestInverse = false;          ///< restInverse is worked out, from restSource
         Quaternion restSource{1, 0, 0, 0};     ///< the muscle's rest rotation when restInverse was worked out
         Quaternion restInverse{1, 0, 0, 0};    ///< its inverse
-        Joint* driven = nullptr;               ///< this step's joint to hand jointTarget to, or null
-        Quaternion jointTarget{1, 0, 0, 0};    ///< this step's drive target, in the joint's axes
     };
 
     /// What every muscle's pin and drive share in one step.
@@ -166,6 +164,9 @@ private:
     // without, and hands its drives over on its first step)
     std::vector<MuscleDrive> drives_;
     bool haveLastTargets_ = false; // last step's targets are there for a target velocity
+    // this step's drive targets, handed to their joints together once every muscle is pinned
+    std::vector<Joint*> drivenJoints_;
+    std::vector<Quaternion> jointTargets_;
     int recoveries_ = 0;
     // configured motion of each joint's axes, for SetAngularLimits
     std::vector<std::array<JointMotion, 3>> motions_;
