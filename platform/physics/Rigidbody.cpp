@@ -188,6 +188,46 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     if (Live("AddForceAtPosition")) system_->GetWorld().Body(id_).AddForceAtPosition(force, position, mode);
 }
 
+void Rigidbody::GetPositionsAndVelocities(Rigidbody* const* bodies, int count, Vector3* positions,
+                                          Vector3* velocities) {
+    // a chunk at a time: the records looked up, then the Bullet bodies found, then read
+    constexpr int CHUNK = 32;
+    for (int first = 0; first < count; first += CHUNK) {
+        const int n = std::min(CHUNK, count - first);
+        const detail::BodyRecord* records[CHUNK];
+        for (int k = 0; k < n; ++k)
+            records[k] = RecordOf(bodies[first + k]->system_, bodies[first + k]->id_);
+        const btRigidBody* live[CHUNK];
+        for (int k = 0; k < n; ++k)
+            live[k] = records[k] ? records[k]->body.get() : nullptr;
+        for (int k = 0; k < n; ++k) {
+            if (live[k]) {
+                positions[first + k] = detail::FromBullet(live[k]->getWorldTransform().getOrigin());
+                velocities[first + k] = detail::FromBullet(live[k]->getLinearVelocity());
+            } else {
+                positions[first + k] = bodies[first + k]->Position();
+                velocities[first + k] = bodies[first + k]->Velocity();
+            }
+        }
+    }
+}
+
+void Rigidbody::AddForces(Rigidbody* const* bodies, const Vector3* forces, int count, ForceMode mode) {
+    constexpr int CHUNK = 32;
+    for (int first = 0; first < count; first += CHUNK) {
+        const int n = std::min(CHUNK, count - first);
+        detail::BodyRecord* records[CHUNK];
+        for (int k = 0; k < n; ++k)
+            records[k] = RecordOf(bodies[first + k]->system_, bodies[first + k]->id_);
+        for (int k = 0; k < n; ++k) {
+            if (records[k])
+                detail::AddForceTo(*records[k], forces[first + k], mode);
+            else
+                WarnNotRunning("AddForce");
+        }
+    }
+}
+
 void Rigidbody::OnEnable() {
     if (PhysicsSystem* system = PhysicsSystem::Current()) system->Register(*this);
 }

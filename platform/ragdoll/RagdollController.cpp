@@ -522,6 +522,7 @@ void RagdollController::PreStep(float dt, const Vector3& gravity) {
     // muscles come parents first: each drive finds its parent's target already worked out
     for (int i = 0; i < MuscleCount(); ++i)
         PinAndDrive(i, gains);
+    PinBodies(gains);
     // the joints get their targets together: each target's chain of roots, divisions and arc
     // functions then overlaps the next one's instead of waiting behind a whole muscle's pin
     Joint::SetTargetRotations(drivenJoints_.data(), jointTargets_.data(), static_cast<int>(drivenJoints_.size()));
@@ -547,6 +548,35 @@ void RagdollController::WorkOutTargets() {
     }
 }
 
+void RagdollController::PinBodies(const StepGains& gains) {
+    // the bodies are read together and pushed together: their scattered records are then
+    // fetched side by side instead of one after another
+    const int count = static_cast<int>(pins_.size());
+    pinPositions_.resize(count);
+    pinVelocities_.resize(count);
+    pinForces_.resize(count);
+    Rigidbody::GetPositionsAndVelocities(pinBodies_.data(), count, pinPositions_.data(), pinVelocities_.data());
+    for (int k = 0; k < count; ++k) {
+        // a critically damped spring toward the animated position, on the velocity error
+        const Pin& pin = pins_[k];
+        Vector3 accel = gains.stiffness * (drives_[pin.index].targetPosition - pinPositions_[k]) +
+                        gains.damping * (pin.targetVelocity - pinVelocities_[k]);
+        pinForces_[k] = Vec::ClampMagnitude(accel, settings_.maxPinAcceleration) * pin.weight - gains.gravity * pin.weight;
+    }
+    Rigidbody::AddForces(pinBodies_.data(), pinForces_.data(), count, ForceMode::Acceleration);
+    for (int k = 0; k < count; ++k) {
+        if (muscles_[pins_[k].index].parentIndex >= 0) continue;
+        // the hips: a PD torque toward the animated orientation keeps the body upright
+        Rigidbody* body = pinBodies_[k];
+        Vector3 torque =
+            settings_.pelvisTorqueSpring * RotationVector(body->Rotation(), drives_[pins_[k].index].targetRotation) -
+            settings_.pelvisTorqueDamper * body->AngularVelocity();
+        body->AddTorque(Vec::ClampMagnitude(torque, settings_.maxPelvisTorque) * pins_[k].weight, ForceMode::Force);
+    }
+    pins_.clear();
+    pinBodies_.clear();
+}
+
 void RagdollController::PinAndDrive(int index, const StepGains& gains) {
     Muscle& muscle = muscles_[index];
     MuscleDrive& drive = drives_[index];
@@ -569,22 +599,13 @@ void RagdollController::PinAndDrive(int index, const StepGains& gains) {
     Vector3 targetVelocity = haveLastTargets_ ? (position - drive.lastTarget) / gains.dt : Vector3(0);
     drive.lastTarget = position;
 
-    // pin: a critically damped spring toward the animated position, on the velocity error
+    // pin (by PinBodies, with every other body's)
     float pin = gains.alive && muscle.connected
                     ? settings_.pinWeight * muscle.props.pinWeight * muscle.pinScale
                     : 0.f;
     if (pin > 0) {
-        Vector3 accel = gains.stiffness * (position - body->Position()) +
-                        gains.damping * (targetVelocity - body->Velocity());
-        accel = Vec::ClampMagnitude(accel, settings_.maxPinAcceleration) * pin - gains.gravity * pin;
-        body->AddForce(accel, ForceMode::Acceleration);
-        if (parent < 0) {
-            // the hips: a PD torque toward the animated orientation keeps the body upright
-            Vector3 torque =
-                settings_.pelvisTorqueSpring * RotationVector(body->Rotation(), drive.targetRotation) -
-                settings_.pelvisTorqueDamper * body->AngularVelocity();
-            body->AddTorque(Vec::ClampMagnitude(torque, settings_.maxPelvisTorque) * pin, ForceMode::Force);
-        }
+        pins_.push_back({index, pin, targetVelocity});
+        pinBodies_.push_back(body);
     }
 
     // drive: the joint turns toward the animated rotation relative to the parent's

@@ -133,9 +133,12 @@ private:
     void PreStep(float dt, const Vector3& gravity);
     /// This step's target of every muscle; marks (and logs once) the ones that are not finite.
     void WorkOutTargets();
-    /// Pins one muscle's body toward its target and works out its joint's drive target (handed
-    /// to the joint by PreStep once every muscle is pinned).
+    /// Readies one muscle's pin (for PinBodies) and works out its joint's drive target (handed
+    /// to the joint by PreStep once every body is pinned).
     void PinAndDrive(int index, const StepGains& gains);
+    /// Pulls every body that PinAndDrive readied toward its target: a PD force scaled by the pin
+    /// weights, with gravity compensation, and the hips' upright torque.
+    void PinBodies(const StepGains& gains);
     /// The animated pose of a muscle's body (no blend).
     void AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const;
     /// A target pose (animated or cached) blended from the pose caught by BlendFromCurrentPose,
@@ -164,6 +167,15 @@ private:
     // without, and hands its drives over on its first step)
     std::vector<MuscleDrive> drives_;
     bool haveLastTargets_ = false; // last step's targets are there for a target velocity
+    // this step's pins: the muscle, its pin weight and its target's velocity, and the body
+    struct Pin {
+        int index;
+        float weight;
+        Vector3 targetVelocity;
+    };
+    std::vector<Pin> pins_;
+    std::vector<Rigidbody*> pinBodies_;
+    std::vector<Vector3> pinPositions_, pinVelocities_, pinForces_;
     // this step's drive targets, handed to their joints together once every muscle is pinned
     std::vector<Joint*> drivenJoints_;
     std::vector<Quaternion> jointTargets_;
