@@ -407,8 +407,8 @@ void RagdollController::RemoveMuscle(int index) {
         if (GameObject* object = muscles_[*it].GetGameObject()) DestroyImmediate(object);
 }
 
-void RagdollController::AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const {
-    Transform* bone = muscle.target.Get();
+void RagdollController::AnimatedPose(const Muscle& muscle, const Transform* bone, Vector3& position,
+                                     Quaternion& rotation) const {
     if (!bone) {
         // the bone is gone: hold the body where it is
         position = muscle.rigidbody ? muscle.rigidbody->Position() : Vector3(0);
@@ -431,7 +431,7 @@ Vector3 RagdollController::TargetPosition(int index) const {
     if (index < 0 || index >= MuscleCount()) return Vector3(0);
     Vector3 position;
     Quaternion rotation;
-    AnimatedPose(muscles_[index], position, rotation);
+    AnimatedPose(muscles_[index], muscles_[index].target.Get(), position, rotation);
     ApplyBlend(index, TargetBlend(), position, rotation);
     return position;
 }
@@ -440,7 +440,7 @@ Quaternion RagdollController::TargetRotation(int index) const {
     if (index < 0 || index >= MuscleCount()) return Quaternion(1, 0, 0, 0);
     Vector3 position;
     Quaternion rotation;
-    AnimatedPose(muscles_[index], position, rotation);
+    AnimatedPose(muscles_[index], muscles_[index].target.Get(), position, rotation);
     ApplyBlend(index, TargetBlend(), position, rotation);
     return rotation;
 }
@@ -536,9 +536,13 @@ void RagdollController::WorkOutTargets() {
     // the bones' world poses come from the skeleton's own cache (worked out once after the
     // animation moved them, parents before children)
     const float blend = TargetBlend();
+    // the bones first, all of them: their scattered handles are then fetched side by side
+    bones_.resize(muscles_.size());
+    for (int i = 0; i < MuscleCount(); ++i)
+        bones_[i] = muscles_[i].target.Get();
     for (int i = 0; i < MuscleCount(); ++i) {
         MuscleDrive& drive = drives_[i];
-        AnimatedPose(muscles_[i], drive.targetPosition, drive.targetRotation);
+        AnimatedPose(muscles_[i], bones_[i], drive.targetPosition, drive.targetRotation);
         ApplyBlend(i, blend, drive.targetPosition, drive.targetRotation);
         bool finite = Finite(drive.targetPosition) && Finite(drive.targetRotation);
         if (!finite && !drive.badTarget)

@@ -139,8 +139,8 @@ private:
     /// Pulls every body that PinAndDrive readied toward its target: a PD force scaled by the pin
     /// weights, with gravity compensation, and the hips' upright torque.
     void PinBodies(const StepGains& gains);
-    /// The animated pose of a muscle's body (no blend).
-    void AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const;
+    /// The animated pose of a muscle's body (no blend), from its target bone (null once gone).
+    void AnimatedPose(const Muscle& muscle, const Transform* bone, Vector3& position, Quaternion& rotation) const;
     /// A target pose (animated or cached) blended from the pose caught by BlendFromCurrentPose,
     /// at blend (TargetBlend) of the way.
     void ApplyBlend(int index, float blend, Vector3& position, Quaternion& rotation) const;
@@ -167,6 +167,7 @@ private:
     // without, and hands its drives over on its first step)
     std::vector<MuscleDrive> drives_;
     bool haveLastTargets_ = false; // last step's targets are there for a target velocity
+    std::vector<Transform*> bones_; // this step's target bones, in muscle order
     // this step's pins: the muscle, its pin weight and its target's velocity, and the body
     struct Pin {
         int index;
