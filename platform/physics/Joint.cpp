@@ -122,6 +122,29 @@ void Joint::SetTargetRotation(const Quaternion& rotation) {
         detail::JointSetup::SetTargetRotation(*joint, rotation);
 }
 
+void Joint::SetTargetRotations(Joint* const* joints, const Quaternion* rotations, int count) {
+    // the running ones' records, a chunk at a time, to the passes of JointSetup
+    constexpr int CHUNK = 16;
+    detail::JointRecord* records[CHUNK];
+    Quaternion targets[CHUNK];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        Joint* joint = joints[i];
+        if (!joint) continue;
+        joint->settings_.targetRotation = rotations[i];
+        if (!joint->system_) continue;
+        detail::JointRecord* record = joint->system_->GetWorld().State().GetJoint(joint->id_);
+        if (!record) continue;
+        records[n] = record;
+        targets[n] = rotations[i];
+        if (++n == CHUNK) {
+            detail::JointSetup::SetTargetRotations(records, targets, n);
+            n = 0;
+        }
+    }
+    if (n > 0) detail::JointSetup::SetTargetRotations(records, targets, n);
+}
+
 void Joint::SetEnableCollision(bool enable) {
     settings_.enableCollision = enable;
     if (system_ && system_->GetWorld().IsValid(id_))

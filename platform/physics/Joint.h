@@ -60,6 +60,10 @@ class Joint : public Component {
     /// The drive's goal: this body's rotation relative to its parent, in joint axes.
     Quaternion TargetRotation() const { return settings_.targetRotation; }
     void SetTargetRotation(const Quaternion& rotation);
+    /// SetTargetRotation of each of count joints (null ones skipped), as a ragdoll sets its every
+    /// step: the same targets, worked out in passes over all of them, so that one joint's chain
+    /// of roots, divisions and arc functions overlaps the next one's.
+    static void SetTargetRotations(Joint* const* joints, const Quaternion* rotations, int count);
     bool EnableCollision() const { return settings_.enableCollision; }
     void SetEnableCollision(bool enable);
     float BreakForce() const { return settings_.breakForce; }

@@ -33,14 +33,73 @@ bool Finite(const Quaternion& q) {
            glm::dot(q, q) > 1e-12f;
 }
 
+/// Kept out of Refused, so that the check every force makes stays small enough to inline.
+[[gnu::noinline]] void WarnNonFinite(const char* call) {
+    Log::Warning(std::string("PHYSICS: ") + call + " with a non-finite value; ignored");
+}
+
 /// Logs and refuses a NaN or infinite argument (or a zero rotation) before it reaches Bullet.
 template <class T> bool Refused(const char* call, const T& value) {
     if (Finite(value)) return false;
-    Log::Warning(std::string("PHYSICS: ") + call + " with a non-finite value; ignored");
+    WarnNonFinite(call);
     return true;
 }
 
+/// activate(true), without its two calls into Bullet for a body that is awake already (every
+/// pinned ragdoll body gets a force every step): Bullet keeps an active or never-sleeping
+/// body's state and only restarts its deactivation clock.
+void Wake(btRigidBody& body) {
+    int state = body.getActivationState();
+    if (state == ACTIVE_TAG || state == DISABLE_DEACTIVATION || state == DISABLE_SIMULATION)
+        body.setDeactivationTime(0);
+    else
+        body.activate(true);
+}
+
 } // namespace
+
+void detail::AddForceTo(BodyRecord& r, const Vector3& force, ForceMode mode) {
+    if (r.kinematic || Refused("AddForce", force)) return;
+    btRigidBody& body = *r.body;
+    btVector3 f = ToBullet(force);
+    // Bullet's mass is mass / massScale; forces act on the plain mass
+    switch (mode) {
+    case ForceMode::Force:
+        body.applyCentralForce(f / r.massScale);
+        break;
+    case ForceMode::Acceleration:
+        body.applyCentralForce(f / body.getInvMass());
+        break;
+    case ForceMode::Impulse:
+        body.applyCentralImpulse(f / r.massScale);
+        break;
+    case ForceMode::VelocityChange:
+        body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
+        break;
+    }
+    Wake(body);
+}
+
+void detail::AddTorqueTo(BodyRecord& r, const Vector3& torque, ForceMode mode) {
+    if (r.kinematic || Refused("AddTorque", torque)) return;
+    btRigidBody& body = *r.body;
+    btVector3 t = ToBullet(torque);
+    switch (mode) {
+    case ForceMode::Force:
+        body.applyTorque(t / r.massScale);
+        break;
+    case ForceMode::Acceleration:
+        body.applyTorque(WorldInertiaTimes(body, t));
+        break;
+    case ForceMode::Impulse:
+        body.applyTorqueImpulse(t / r.massScale);
+        break;
+    case ForceMode::VelocityChange:
+        body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
+        break;
+    }
+    Wake(body);
+}
 
 BodyRecord* PhysicsBody::Record(const char* call) const {
     BodyRecord* record = state_ ? state_->GetBody(id_) : nullptr;
@@ -147,48 +206,11 @@ Vector3 PhysicsBody::PointVelocity(const Vector3& worldPoint) const {
 }
 
 void PhysicsBody::AddForce(const Vector3& force, ForceMode mode) {
-    BodyRecord* r = Record("AddForce");
-    if (!r || r->kinematic || Refused("AddForce", force)) return;
-    btRigidBody& body = *r->body;
-    btVector3 f = ToBullet(force);
-    // Bullet's mass is mass / massScale; forces act on the plain mass
-    switch (mode) {
-    case ForceMode::Force:
-        body.applyCentralForce(f / r->massScale);
-        break;
-    case ForceMode::Acceleration:
-        body.applyCentralForce(f / body.getInvMass());
-        break;
-    case ForceMode::Impulse:
-        body.applyCentralImpulse(f / r->massScale);
-        break;
-    case ForceMode::VelocityChange:
-        body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
-        break;
-    }
-    body.activate(true);
+    if (BodyRecord* r = Record("AddForce")) detail::AddForceTo(*r, force, mode);
 }
 
 void PhysicsBody::AddTorque(const Vector3& torque, ForceMode mode) {
-    BodyRecord* r = Record("AddTorque");
-    if (!r || r->kinematic || Refused("AddTorque", torque)) return;
-    btRigidBody& body = *r->body;
-    btVector3 t = ToBullet(torque);
-    switch (mode) {
-    case ForceMode::Force:
-        body.applyTorque(t / r->massScale);
-        break;
-    case ForceMode::Acceleration:
-        body.applyTorque(WorldInertiaTimes(body, t));
-        break;
-    case ForceMode::Impulse:
-        body.applyTorqueImpulse(t / r->massScale);
-        break;
-    case ForceMode::VelocityChange:
-        body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
-        break;
-    }
-    body.activate(true);
+    if (BodyRecord* r = Record("AddTorque")) detail::AddTorqueTo(*r, torque, mode);
 }
 
 void PhysicsBody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
@@ -212,7 +234,7 @@ void PhysicsBody::AddForceAtPosition(const Vector3& force, const Vector3& worldP
         body.applyImpulse(f * r->mass, rel);
         break;
     }
-    body.activate(true);
+    Wake(body);
 }
 
 float PhysicsBody::Mass() const {

@@ -11,6 +11,10 @@ namespace platform {
 namespace detail {
 class PhysicsState;
 struct BodyRecord;
+/// PhysicsBody::AddForce and AddTorque on a record already looked up (a Rigidbody has it at
+/// hand): kinematic records and non-finite values are left alone, the latter logged.
+void AddForceTo(BodyRecord& record, const Vector3& force, ForceMode mode);
+void AddTorqueTo(BodyRecord& record, const Vector3& torque, ForceMode mode);
 } // namespace detail
 
 class PhysicsBody {

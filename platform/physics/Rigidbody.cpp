@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/PhysicsState.h"
@@ -169,15 +170,62 @@ Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (Live("AddForce")) system_->GetWorld().Body(id_).AddForce(force, mode);
+    // the record at hand, with no view to build and no second look-up: pins push every step
+    if (detail::BodyRecord* r = RecordOf(system_, id_))
+        detail::AddForceTo(*r, force, mode);
+    else
+        WarnNotRunning("AddForce");
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (Live("AddTorque")) system_->GetWorld().Body(id_).AddTorque(torque, mode);
+    if (detail::BodyRecord* r = RecordOf(system_, id_))
+        detail::AddTorqueTo(*r, torque, mode);
+    else
+        WarnNotRunning("AddTorque");
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     if (Live("AddForceAtPosition")) system_->GetWorld().Body(id_).AddForceAtPosition(force, position, mode);
+}
+
+void Rigidbody::GetPositionsAndVelocities(Rigidbody* const* bodies, int count, Vector3* positions,
+                                          Vector3* velocities) {
+    // a chunk at a time: the records looked up, then the Bullet bodies found, then read
+    constexpr int CHUNK = 32;
+    for (int first = 0; first < count; first += CHUNK) {
+        const int n = std::min(CHUNK, count - first);
+        const detail::BodyRecord* records[CHUNK];
+        for (int k = 0; k < n; ++k)
+            records[k] = RecordOf(bodies[first + k]->system_, bodies[first + k]->id_);
+        const btRigidBody* live[CHUNK];
+        for (int k = 0; k < n; ++k)
+            live[k] = records[k] ? records[k]->body.get() : nullptr;
+        for (int k = 0; k < n; ++k) {
+            if (live[k]) {
+                positions[first + k] = detail::FromBullet(live[k]->getWorldTransform().getOrigin());
+                velocities[first + k] = detail::FromBullet(live[k]->getLinearVelocity());
+            } else {
+                positions[first + k] = bodies[first + k]->Position();
+                velocities[first + k] = bodies[first + k]->Velocity();
+            }
+        }
+    }
+}
+
+void Rigidbody::AddForces(Rigidbody* const* bodies, const Vector3* forces, int count, ForceMode mode) {
+    constexpr int CHUNK = 32;
+    for (int first = 0; first < count; first += CHUNK) {
+        const int n = std::min(CHUNK, count - first);
+        detail::BodyRecord* records[CHUNK];
+        for (int k = 0; k < n; ++k)
+            records[k] = RecordOf(bodies[first + k]->system_, bodies[first + k]->id_);
+        for (int k = 0; k < n; ++k) {
+            if (records[k])
+                detail::AddForceTo(*records[k], forces[first + k], mode);
+            else
+                WarnNotRunning("AddForce");
+        }
+    }
 }
 
 void Rigidbody::OnEnable() {

@@ -67,6 +67,13 @@ class Rigidbody : public Component {
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+    /// Position and Velocity of each of count bodies, read in passes over all of them so that
+    /// their scattered records are fetched together rather than one after another (a ragdoll
+    /// reads its every body each step).
+    static void GetPositionsAndVelocities(Rigidbody* const* bodies, int count, Vector3* positions,
+                                          Vector3* velocities);
+    /// AddForce of forces[i] to bodies[i] for each of count bodies, in the same way.
+    static void AddForces(Rigidbody* const* bodies, const Vector3* forces, int count, ForceMode mode);
 
     /// The body in the physics world; unset while the component is not running.
     BodyId Id() const { return id_; }

@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ragdoll/MuscleCollisionBroadcaster.h"
+#include "platform/ragdoll/QuaternionLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -406,8 +407,8 @@ void RagdollController::RemoveMuscle(int index) {
         if (GameObject* object = muscles_[*it].GetGameObject()) DestroyImmediate(object);
 }
 
-void RagdollController::AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const {
-    Transform* bone = muscle.target.Get();
+void RagdollController::AnimatedPose(const Muscle& muscle, const Transform* bone, Vector3& position,
+                                     Quaternion& rotation) const {
     if (!bone) {
         // the bone is gone: hold the body where it is
         position = muscle.rigidbody ? muscle.rigidbody->Position() : Vector3(0);
@@ -430,7 +431,7 @@ Vector3 RagdollController::TargetPosition(int index) const {
     if (index < 0 || index >= MuscleCount()) return Vector3(0);
     Vector3 position;
     Quaternion rotation;
-    AnimatedPose(muscles_[index], position, rotation);
+    AnimatedPose(muscles_[index], muscles_[index].target.Get(), position, rotation);
     ApplyBlend(index, TargetBlend(), position, rotation);
     return position;
 }
@@ -439,7 +440,7 @@ Quaternion RagdollController::TargetRotation(int index) const {
     if (index < 0 || index >= MuscleCount()) return Quaternion(1, 0, 0, 0);
     Vector3 position;
     Quaternion rotation;
-    AnimatedPose(muscles_[index], position, rotation);
+    AnimatedPose(muscles_[index], muscles_[index].target.Get(), position, rotation);
     ApplyBlend(index, TargetBlend(), position, rotation);
     return rotation;
 }
@@ -521,6 +522,12 @@ void RagdollController::PreStep(float dt, const Vector3& gravity) {
     // muscles come parents first: each drive finds its parent's target already worked out
     for (int i = 0; i < MuscleCount(); ++i)
         PinAndDrive(i, gains);
+    PinBodies(gains);
+    // the joints get their targets together: each target's chain of roots, divisions and arc
+    // functions then overlaps the next one's instead of waiting behind a whole muscle's pin
+    Joint::SetTargetRotations(drivenJoints_.data(), jointTargets_.data(), static_cast<int>(drivenJoints_.size()));
+    drivenJoints_.clear();
+    jointTargets_.clear();
     haveLastTargets_ = true;
     if (blendSeconds_ > 0 && blendTime_ < blendSeconds_) blendTime_ += dt;
 }
@@ -529,9 +536,13 @@ void RagdollController::WorkOutTargets() {
     // the bones' world poses come from the skeleton's own cache (worked out once after the
     // animation moved them, parents before children)
     const float blend = TargetBlend();
+    // the bones first, all of them: their scattered handles are then fetched side by side
+    bones_.resize(muscles_.size());
+    for (int i = 0; i < MuscleCount(); ++i)
+        bones_[i] = muscles_[i].target.Get();
     for (int i = 0; i < MuscleCount(); ++i) {
         MuscleDrive& drive = drives_[i];
-        AnimatedPose(muscles_[i], drive.targetPosition, drive.targetRotation);
+        AnimatedPose(muscles_[i], bones_[i], drive.targetPosition, drive.targetRotation);
         ApplyBlend(i, blend, drive.targetPosition, drive.targetRotation);
         bool finite = Finite(drive.targetPosition) && Finite(drive.targetRotation);
         if (!finite && !drive.badTarget)
@@ -539,6 +550,35 @@ void RagdollController::WorkOutTargets() {
                          " has a non-finite animated target; it is neither pinned nor driven until it has one");
         drive.badTarget = !finite;
     }
+}
+
+void RagdollController::PinBodies(const StepGains& gains) {
+    // the bodies are read together and pushed together: their scattered records are then
+    // fetched side by side instead of one after another
+    const int count = static_cast<int>(pins_.size());
+    pinPositions_.resize(count);
+    pinVelocities_.resize(count);
+    pinForces_.resize(count);
+    Rigidbody::GetPositionsAndVelocities(pinBodies_.data(), count, pinPositions_.data(), pinVelocities_.data());
+    for (int k = 0; k < count; ++k) {
+        // a critically damped spring toward the animated position, on the velocity error
+        const Pin& pin = pins_[k];
+        Vector3 accel = gains.stiffness * (drives_[pin.index].targetPosition - pinPositions_[k]) +
+                        gains.damping * (pin.targetVelocity - pinVelocities_[k]);
+        pinForces_[k] = Vec::ClampMagnitude(accel, settings_.maxPinAcceleration) * pin.weight - gains.gravity * pin.weight;
+    }
+    Rigidbody::AddForces(pinBodies_.data(), pinForces_.data(), count, ForceMode::Acceleration);
+    for (int k = 0; k < count; ++k) {
+        if (muscles_[pins_[k].index].parentIndex >= 0) continue;
+        // the hips: a PD torque toward the animated orientation keeps the body upright
+        Rigidbody* body = pinBodies_[k];
+        Vector3 torque =
+            settings_.pelvisTorqueSpring * RotationVector(body->Rotation(), drives_[pins_[k].index].targetRotation) -
+            settings_.pelvisTorqueDamper * body->AngularVelocity();
+        body->AddTorque(Vec::ClampMagnitude(torque, settings_.maxPelvisTorque) * pins_[k].weight, ForceMode::Force);
+    }
+    pins_.clear();
+    pinBodies_.clear();
 }
 
 void RagdollController::PinAndDrive(int index, const StepGains& gains) {
@@ -563,22 +603,13 @@ void RagdollController::PinAndDrive(int index, const StepGains& gains) {
     Vector3 targetVelocity = haveLastTargets_ ? (position - drive.lastTarget) / gains.dt : Vector3(0);
     drive.lastTarget = position;
 
-    // pin: a critically damped spring toward the animated position, on the velocity error
+    // pin (by PinBodies, with every other body's)
     float pin = gains.alive && muscle.connected
                     ? settings_.pinWeight * muscle.props.pinWeight * muscle.pinScale
                     : 0.f;
     if (pin > 0) {
-        Vector3 accel = gains.stiffness * (position - body->Position()) +
-                        gains.damping * (targetVelocity - body->Velocity());
-        accel = Vec::ClampMagnitude(accel, settings_.maxPinAcceleration) * pin - gains.gravity * pin;
-        body->AddForce(accel, ForceMode::Acceleration);
-        if (parent < 0) {
-            // the hips: a PD torque toward the animated orientation keeps the body upright
-            Vector3 torque =
-                settings_.pelvisTorqueSpring * RotationVector(body->Rotation(), drive.targetRotation) -
-                settings_.pelvisTorqueDamper * body->AngularVelocity();
-            body->AddTorque(Vec::ClampMagnitude(torque, settings_.maxPelvisTorque) * pin, ForceMode::Force);
-        }
+        pins_.push_back({index, pin, targetVelocity});
+        pinBodies_.push_back(body);
     }
 
     // drive: the joint turns toward the animated rotation relative to the parent's
@@ -598,8 +629,11 @@ void RagdollController::PinAndDrive(int index, const StepGains& gains) {
             drive.restInverse = glm::inverse(muscle.restLocalRotation);
             drive.haveRestInverse = true;
         }
-        Quaternion local = glm::inverse(drives_[parent].targetRotation) * drive.targetRotation;
-        joint->SetTargetRotation(glm::normalize(drive.restInverse * local));
+        // glm's normalize(restInverse * (inverse(parent) * target)), to the bit, in fewer instructions
+        using namespace QuaternionLanes;
+        __m128 local = Product(Inverse(Lanes(drives_[parent].targetRotation)), Lanes(drive.targetRotation));
+        drivenJoints_.push_back(joint);
+        jointTargets_.push_back(FromLanes(Normalized(Product(Lanes(drive.restInverse), local))));
     }
 }
 

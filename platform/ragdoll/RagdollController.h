@@ -133,10 +133,14 @@ private:
     void PreStep(float dt, const Vector3& gravity);
     /// This step's target of every muscle; marks (and logs once) the ones that are not finite.
     void WorkOutTargets();
-    /// Pins one muscle's body toward its target and points its joint's drive at it.
+    /// Readies one muscle's pin (for PinBodies) and works out its joint's drive target (handed
+    /// to the joint by PreStep once every body is pinned).
     void PinAndDrive(int index, const StepGains& gains);
-    /// The animated pose of a muscle's body (no blend).
-    void AnimatedPose(const Muscle& muscle, Vector3& position, Quaternion& rotation) const;
+    /// Pulls every body that PinAndDrive readied toward its target: a PD force scaled by the pin
+    /// weights, with gravity compensation, and the hips' upright torque.
+    void PinBodies(const StepGains& gains);
+    /// The animated pose of a muscle's body (no blend), from its target bone (null once gone).
+    void AnimatedPose(const Muscle& muscle, const Transform* bone, Vector3& position, Quaternion& rotation) const;
     /// A target pose (animated or cached) blended from the pose caught by BlendFromCurrentPose,
     /// at blend (TargetBlend) of the way.
     void ApplyBlend(int index, float blend, Vector3& position, Quaternion& rotation) const;
@@ -163,6 +167,19 @@ private:
     // without, and hands its drives over on its first step)
     std::vector<MuscleDrive> drives_;
     bool haveLastTargets_ = false; // last step's targets are there for a target velocity
+    std::vector<Transform*> bones_; // this step's target bones, in muscle order
+    // this step's pins: the muscle, its pin weight and its target's velocity, and the body
+    struct Pin {
+        int index;
+        float weight;
+        Vector3 targetVelocity;
+    };
+    std::vector<Pin> pins_;
+    std::vector<Rigidbody*> pinBodies_;
+    std::vector<Vector3> pinPositions_, pinVelocities_, pinForces_;
+    // this step's drive targets, handed to their joints together once every muscle is pinned
+    std::vector<Joint*> drivenJoints_;
+    std::vector<Quaternion> jointTargets_;
     int recoveries_ = 0;
     // configured motion of each joint's axes, for SetAngularLimits
     std::vector<std::array<JointMotion, 3>> motions_;

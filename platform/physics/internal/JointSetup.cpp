@@ -141,26 +141,59 @@ void JointSetup::ApplyDrive(btGeneric6DofSpring2Constraint& constraint, const Jo
     }
 }
 
-void JointSetup::ApplyTarget(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
-                             RotateOrder order) {
+int JointSetup::ServoAxes(const JointSettings& settings) {
     // a locked axis has no motor (see ApplyDrive), so its servo target is never read
     int axes = 0;
     for (int i = 0; i < 3; ++i)
         if (AxisOf(settings, i).motion != JointMotion::Locked) axes |= 1 << i;
-    if (axes == 0) return;
-    btVector3 angles = AnglesOf(settings.targetRotation, order, axes);
+    return axes;
+}
+
+void JointSetup::WriteServoTargets(btGeneric6DofSpring2Constraint& constraint, const btVector3& angles, int axes) {
     // written straight into the motors, wrapped as setServoTarget would: a call per axis saved
     for (int i = 0; i < 3; ++i)
         if (axes & (1 << i))
             constraint.getRotationalLimitMotor(i)->m_servoTarget = WrappedServoTarget(angles[i]);
 }
 
-void JointSetup::SetTargetRotation(JointRecord& joint, const Quaternion& rotation) {
+void JointSetup::ApplyTarget(btGeneric6DofSpring2Constraint& constraint, const JointSettings& settings,
+                             RotateOrder order) {
+    int axes = ServoAxes(settings);
+    if (axes != 0) WriteServoTargets(constraint, AnglesOf(settings.targetRotation, order, axes), axes);
+}
+
+bool JointSetup::KeepTarget(JointRecord& joint, const Quaternion& rotation) {
     Quaternion target = glm::normalize(rotation);
     // a drive held on one pose gets the same target step after step: its servos already have it
-    if (SameBits(target, joint.settings.targetRotation)) return;
+    if (SameBits(target, joint.settings.targetRotation)) return false;
     joint.settings.targetRotation = target;
-    ApplyTarget(*joint.constraint, joint.settings, joint.order);
+    return true;
+}
+
+void JointSetup::SetTargetRotation(JointRecord& joint, const Quaternion& rotation) {
+    if (KeepTarget(joint, rotation)) ApplyTarget(*joint.constraint, joint.settings, joint.order);
+}
+
+void JointSetup::SetTargetRotations(JointRecord* const* joints, const Quaternion* rotations, int count) {
+    // a ragdoll's joints at a time: the targets kept, then their matrices, then the arc functions
+    constexpr int CHUNK = 16;
+    for (int first = 0; first < count; first += CHUNK) {
+        const int n = std::min(CHUNK, count - first);
+        JointRecord* changed[CHUNK];
+        int axes[CHUNK];
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            JointRecord& joint = *joints[first + k];
+            if (!KeepTarget(joint, rotations[first + k])) continue;
+            axes[m] = ServoAxes(joint.settings);
+            if (axes[m] != 0) changed[m++] = &joint;
+        }
+        Entries entries[CHUNK];
+        for (int k = 0; k < m; ++k)
+            entries[k] = EntriesOf(changed[k]->settings.targetRotation);
+        for (int k = 0; k < m; ++k)
+            WriteServoTargets(*changed[k]->constraint, AnglesFrom(entries[k], changed[k]->order, axes[k]), axes[k]);
+    }
 }
 
 float JointSetup::WrapFarServoTarget(float shifted) {
@@ -179,12 +212,16 @@ void JointSetup::ApplyBreakForce(btGeneric6DofSpring2Constraint& constraint, flo
 
 btVector3 JointSetup::AnglesOf(const Quaternion& rotation, RotateOrder order, int axes) {
     // Bullet measures the transpose of the rotation it is given (R_A⁻¹·R_B), so it is handed
-    // q^T and reads the entry (j, i) of q's own matrix where it asks for (i, j): below, e[k] is
+    // q^T and reads the entry (j, i) of q's own matrix where it asks for (i, j): in EntriesOf, e[k] is
     // entry (k / 3, k % 3) of q's matrix, which is what Bullet reads as its element k. The
     // entries are the products btMatrix3x3::setRotation forms, in the same order, and the angles
     // follow btGeneric6DofSpring2Constraint::matrixToEuler* branch for branch, so the servo gets
     // the very floats the matrix path gives, without building the matrix and without the arc
     // functions of axes nobody reads.
+    return AnglesFrom(EntriesOf(rotation), order, axes);
+}
+
+JointSetup::Entries JointSetup::EntriesOf(const Quaternion& rotation) {
     Quaternion n = glm::normalize(rotation);
     float x = n.x, y = n.y, z = n.z, w = n.w;
     float d = x * x + y * y + z * z + w * w;
@@ -193,9 +230,13 @@ btVector3 JointSetup::AnglesOf(const Quaternion& rotation, RotateOrder order, in
     float wx = w * xs, wy = w * ys, wz = w * zs;
     float xx = x * xs, xy = x * ys, xz = x * zs;
     float yy = y * ys, yz = y * zs, zz = z * zs;
-    const float e[9] = {1.f - (yy + zz), xy - wz, xz + wy,
-                        xy + wz, 1.f - (xx + zz), yz - wx,
-                        xz - wy, yz + wx, 1.f - (xx + yy)};
+    return {{1.f - (yy + zz), xy - wz, xz + wy,
+             xy + wz, 1.f - (xx + zz), yz - wx,
+             xz - wy, yz + wx, 1.f - (xx + yy)}};
+}
+
+btVector3 JointSetup::AnglesFrom(const Entries& entries, RotateOrder order, int axes) {
+    const float* e = entries.e;
     const bool want[3] = {(axes & 1) != 0, (axes & 2) != 0, (axes & 4) != 0};
     const float half = SIMD_HALF_PI;
     btVector3 a(0, 0, 0);

@@ -32,6 +32,10 @@ public:
     /// Normalises a joint's drive target, keeps it and points the servos at it; a target the
     /// servos already have (the same bits) is skipped.
     static void SetTargetRotation(JointRecord& joint, const Quaternion& rotation);
+    /// SetTargetRotation for each of count joints, with the same results, in passes over all of
+    /// them: every joint's chain of roots, divisions and arc functions then overlaps the next
+    /// one's instead of waiting for it.
+    static void SetTargetRotations(JointRecord* const* joints, const Quaternion* rotations, int count);
     /// The servo target of an angular axis as btGeneric6DofSpring2Constraint::setServoTarget
     /// keeps it: shifted by π, wrapped into [0, 2π) and shifted back, to the same float.
     static float WrappedServoTarget(float radians) {
@@ -51,6 +55,19 @@ public:
     static btVector3 AnglesOf(const Quaternion& rotation, RotateOrder order, int axes = 7);
 
 private:
+    /// The entries of a rotation's matrix that AnglesOf reads, e[k] being entry (k / 3, k % 3).
+    struct Entries {
+        float e[9];
+    };
+    static Entries EntriesOf(const Quaternion& rotation);
+    /// AnglesOf, from the rotation's entries.
+    static btVector3 AnglesFrom(const Entries& entries, RotateOrder order, int axes);
+    /// The axes whose servo targets are kept: bit i for every angular axis that is not locked.
+    static int ServoAxes(const JointSettings& settings);
+    /// Writes the angles of the given axes into the motors.
+    static void WriteServoTargets(btGeneric6DofSpring2Constraint& constraint, const btVector3& angles, int axes);
+    /// Normalises and keeps a joint's drive target; false when it has that target already.
+    static bool KeepTarget(JointRecord& joint, const Quaternion& rotation);
     /// WrappedServoTarget of an angle beyond ±π, given the angle plus π.
     static float WrapFarServoTarget(float shifted);
 };

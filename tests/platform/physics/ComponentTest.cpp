@@ -445,6 +445,45 @@ TEST_F(PhysicsComponents, BodyReadsGiveTheSimulatedStateWhileRunningAndTheObject
     EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS"), 0);
 }
 
+TEST_F(PhysicsComponents, BodiesReadAndPushedTogetherMatchReadsAndForcesOneByOne) {
+    // 40 twin pairs (more than one chunk), apart and floating; every fifth pair is not running
+    GameObject* holder = GameObject::Create("Holder");
+    std::vector<Rigidbody*> batched, alone;
+    for (int i = 0; i < 40; ++i) {
+        batched.push_back(FloatingPart(holder, {float(i), 0, 0}));
+        alone.push_back(FloatingPart(holder, {float(i), 0, 10}));
+        for (Rigidbody* rb : {batched.back(), alone.back()}) {
+            rb->SetVelocity({0.1f * i, 1, -0.3f});
+            if (i % 5 == 4) rb->GetGameObject()->SetActive(false);
+        }
+    }
+    Steps(3);
+    auto bits = [](const Vector3& v) {
+        return std::vector<uint32_t>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                     std::bit_cast<uint32_t>(v.z)};
+    };
+    std::vector<Vector3> positions(40), velocities(40), forces(40);
+    Rigidbody::GetPositionsAndVelocities(batched.data(), 40, positions.data(), velocities.data());
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(bits(positions[i]), bits(batched[i]->Position())) << i;
+        EXPECT_EQ(bits(velocities[i]), bits(batched[i]->Velocity())) << i;
+        forces[i] = Vector3(1.5f * i, -2.f, 0.25f * i);
+    }
+    LogCapture log;
+    Rigidbody::AddForces(batched.data(), forces.data(), 40, ForceMode::Acceleration);
+    for (int i = 0; i < 40; ++i)
+        alone[i]->AddForce(forces[i], ForceMode::Acceleration);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: Rigidbody.AddForce on a body that is not running"), 16)
+        << "each of the 8 + 8 bodies not running warns";
+    Steps(1);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(bits(batched[i]->Velocity()), bits(alone[i]->Velocity())) << i;
+        if (i % 5 != 4) {
+            EXPECT_LT(batched[i]->Velocity().y, velocities[i].y) << "the force acted";
+        }
+    }
+}
+
 TEST_F(PhysicsComponents, ColliderJoinsTheBodyItIsReparentedUnderOnceItsOwnBodyGoes) {
     // a weapon lying on the floor is picked up: its body is removed and it moves into a hand
     Floor();

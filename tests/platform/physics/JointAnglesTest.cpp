@@ -4,6 +4,7 @@
 
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/JointSetup.h"
+#include "platform/physics/internal/PhysicsState.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace platform::detail {
 namespace {
@@ -174,6 +177,47 @@ TEST(ServoTarget, WrapsEveryAngleToTheFloatBulletStores) {
     for (int n = 0; n < 20000; ++n) {
         expectSame(wide(rng));
         expectSame(std::exp(exponent(rng)) * (n % 2 ? -1.f : 1.f));
+    }
+}
+
+TEST(ServoTargets, SettingManyJointsAtOnceGivesEachWhatSettingItAloneWould) {
+    // twin joints, one set after another and one set in a batch: 40 joints (more than one
+    // chunk) of every order, locking different axes, some given the target they already hold
+    btSphereShape shape(0.1f);
+    btRigidBody body(1.f, nullptr, &shape);
+    auto makeJoint = [&body](int k) {
+        auto joint = std::make_unique<JointRecord>();
+        joint->order = static_cast<RotateOrder>(k % 6);
+        joint->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(body, btTransform::getIdentity(), joint->order);
+        JointAxisLimits* axes[3] = {&joint->settings.angularX, &joint->settings.angularY, &joint->settings.angularZ};
+        for (int i = 0; i < 3; ++i)
+            axes[i]->motion = (k / 6) % 8 & (1 << i) ? JointMotion::Locked : JointMotion::Free;
+        return joint;
+    };
+    std::vector<std::unique_ptr<JointRecord>> alone, batched;
+    std::vector<JointRecord*> batch;
+    for (int k = 0; k < 40; ++k) {
+        alone.push_back(makeJoint(k));
+        batched.push_back(makeJoint(k));
+        batch.push_back(batched.back().get());
+    }
+    std::mt19937 rng{11};
+    std::normal_distribution<float> gauss;
+    std::vector<Quaternion> targets(40);
+    for (int round = 0; round < 50; ++round) {
+        for (int k = 0; k < 40; ++k)
+            if (round == 0 || (k + round) % 5 != 0) // the others keep last round's target
+                targets[k] = Quaternion(gauss(rng), gauss(rng), gauss(rng), gauss(rng));
+        for (int k = 0; k < 40; ++k)
+            JointSetup::SetTargetRotation(*alone[k], targets[k]);
+        JointSetup::SetTargetRotations(batch.data(), targets.data(), 40);
+        for (int k = 0; k < 40; ++k) {
+            ASSERT_TRUE(SameBits(batched[k]->settings.targetRotation, alone[k]->settings.targetRotation)) << k;
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(batched[k]->constraint->getRotationalLimitMotor(i)->m_servoTarget),
+                          std::bit_cast<uint32_t>(alone[k]->constraint->getRotationalLimitMotor(i)->m_servoTarget))
+                    << "joint " << k << " axis " << i << " round " << round;
+        }
     }
 }
 
