@@ -99,7 +99,8 @@ void ComposeColumns(const Vector3& p, const Quaternion& q, const Vector3& s, flo
 
 } // namespace
 
-Vector3 Transform::PointIn(const WorldCache& frame, const Vector3& p) {
+// inline: every world pose read or worked out turns a point
+[[gnu::always_inline]] inline Vector3 Transform::PointIn(const WorldCache& frame, const Vector3& p) {
     return frame.unscaled ? RigidPoint(frame.position, frame.rotation, p) : MatrixPoint(frame.matrix, p);
 }
 
