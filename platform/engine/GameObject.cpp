@@ -17,7 +17,9 @@ GameObject::GameObject(std::string name, bool withTransform) {
 }
 
 GameObject::~GameObject() {
-    // Children first, then components in reverse order of addition.
+    // Children first, then components in reverse order of addition. The children's transforms
+    // are unlinked all at once: one by one, each would look for itself among those left.
+    if (transform_) transform_->ReleaseChildren();
     children_.clear();
     while (!components_.empty()) components_.pop_back();
 }

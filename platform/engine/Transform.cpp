@@ -162,13 +162,17 @@ void Transform::ForgetWorldPoses() {
 
 Transform::~Transform() {
     Unlink();
-    // children still linked (none once a GameObject is torn down, children first) become roots
+    ReleaseChildren();
+}
+
+void Transform::ReleaseChildren() {
     for (Transform* child = links_.firstChild; child;) {
         Transform* next = child->links_.nextSibling;
         child->links_.parent = nullptr;
         child->links_.nextSibling = nullptr;
         child = next;
     }
+    links_.firstChild = nullptr;
 }
 
 void Transform::Unlink() {

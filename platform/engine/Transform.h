@@ -146,6 +146,8 @@ private:
     /// object changed parents or got this transform.
     void LinkToParentObject();
     void Unlink();
+    /// Unlinks every child at once (they become roots as far as the links go).
+    void ReleaseChildren();
 
     Links links_;
     Vector3 localPosition_{0};
