@@ -342,6 +342,9 @@ void Animator::Bind() {
     binding_.trackSlots.clear();
     binding_.layerSlots.clear();
     binding_.links.clear();
+    binding_.restRotations.clear();
+    binding_.restPositions.clear();
+    binding_.targets.clear();
     if (!controller_ || !GetTransform()) return;
     Transform* root = GetTransform();
 
@@ -396,6 +399,12 @@ void Animator::Bind() {
         for (size_t slot = 0; slot < allowed.size(); ++slot)
             if (allowed[slot]) slots.push_back(static_cast<int>(slot));
     }
+    for (const BoneSlot& slot : binding_.bones) {
+        binding_.restRotations.push_back(slot.restRotation);
+        binding_.restPositions.push_back(slot.restPosition);
+        binding_.targets.push_back(BoneTarget{slot.transform.Get(), slot.writesPosition});
+    }
+    binding_.targetsAt = Object::DestroyedCount();
 }
 
 Transform* Animator::FindBone(std::string_view bone) {
@@ -777,7 +786,7 @@ void Animator::BlendLayer(int layer, float layerWeight) {
             }
             Vector3 p;
             if (b.positionTimeline >= 0 && clip.PositionAt(b.track, cursors_[play.firstCursor + b.positionTimeline], p)) {
-                if (clip.PositionMode() == ClipPositionMode::OffsetFromRest) p += binding_.bones[s].restPosition;
+                if (clip.PositionMode() == ClipPositionMode::OffsetFromRest) p += binding_.restPositions[s];
                 position += p * play.weight;
                 positionWeight += play.weight;
             }
@@ -798,12 +807,8 @@ void Animator::BlendLayer(int layer, float layerWeight) {
 void Animator::WritePose() {
     const size_t count = binding_.bones.size();
     if (count == 0 || binding_.layerSlots.size() != layers_.size()) return; // nothing bound
-    finalRotation_.resize(count);
-    finalPosition_.resize(count);
-    for (size_t s = 0; s < count; ++s) {
-        finalRotation_[s] = binding_.bones[s].restRotation;
-        finalPosition_[s] = binding_.bones[s].restPosition;
-    }
+    finalRotation_ = binding_.restRotations;
+    finalPosition_ = binding_.restPositions;
     for (int layer = 0; layer < LayerCount(); ++layer) {
         const LayerRuntime& l = layers_[layer];
         if (l.weight <= 0) continue;
@@ -832,11 +837,17 @@ void Animator::WritePose() {
         }
         if (t >= 1) heldPoseDuration_ = 0;
     }
+    // the bones as their handles read them, read again once any object has been destroyed
+    if (binding_.targetsAt != Object::DestroyedCount()) {
+        for (size_t s = 0; s < count; ++s)
+            binding_.targets[s].transform = binding_.bones[s].transform.Get();
+        binding_.targetsAt = Object::DestroyedCount();
+    }
     for (size_t s = 0; s < count; ++s) {
-        Transform* bone = binding_.bones[s].transform.Get();
-        if (!bone) continue;
-        bone->SetLocalRotation(finalRotation_[s]);
-        if (binding_.bones[s].writesPosition) bone->SetLocalPosition(finalPosition_[s]);
+        const BoneTarget& target = binding_.targets[s];
+        if (!target.transform) continue;
+        target.transform->SetLocalRotation(finalRotation_[s]);
+        if (target.writesPosition) target.transform->SetLocalPosition(finalPosition_[s]);
     }
 }
 

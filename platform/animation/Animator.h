@@ -194,6 +194,10 @@ private:
         Vector3 restPosition{0};
         bool writesPosition = false;
     };
+    struct BoneTarget {
+        Transform* transform = nullptr;
+        bool writesPosition = false;
+    };
     // A copy binds to its own skeleton: bone links are not copied, only the rest pose, so a
     // copy of a live, posed body keeps the true rest pose rather than the pose of the moment.
     struct RestPose {
@@ -267,6 +271,12 @@ private:
         std::vector<std::vector<int>> layerSlots;                              // layer -> slots it may move
         std::vector<LayerLinks> links;                                         // per layer
         std::unordered_map<std::string, RestPose> carriedRest;                 // from the original
+        // what WritePose reads every frame, side by side per slot: the rest pose, and each
+        // bone's transform as its handle read at Object::DestroyedCount() == targetsAt
+        std::vector<Quaternion> restRotations;
+        std::vector<Vector3> restPositions;
+        std::vector<BoneTarget> targets;
+        uint64_t targetsAt = 0;
     };
     // Listeners are never copied: their captures belong to the original.
     struct Listeners {

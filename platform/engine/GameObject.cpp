@@ -17,7 +17,9 @@ GameObject::GameObject(std::string name, bool withTransform) {
 }
 
 GameObject::~GameObject() {
-    // Children first, then components in reverse order of addition.
+    // Children first, then components in reverse order of addition. The children's transforms
+    // are unlinked all at once: one by one, each would look for itself among those left.
+    if (transform_) transform_->ReleaseChildren();
     children_.clear();
     while (!components_.empty()) components_.pop_back();
 }
@@ -93,6 +95,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
             return;
         }
         transform_ = t;
+        // an object made without a transform gets its place in the hierarchy now
+        t->LinkToParentObject();
+        for (auto& child : children_)
+            if (child->transform_) child->transform_->LinkToParentObject();
     }
     components_.push_back(std::move(component));
     if (GetScene())
@@ -102,7 +108,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 GameObject* GameObject::AddChild(std::string name) {
     auto child = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* raw = child.get();
-    raw->parent_ = this;
+    raw->SetParentObject(this);
     raw->layer_ = layer_;
     children_.push_back(std::move(child));
     if (GetScene())
@@ -113,7 +119,7 @@ GameObject* GameObject::AddChild(std::string name) {
 GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     if (!child) return nullptr;
     GameObject* raw = child.get();
-    raw->parent_ = this;
+    raw->SetParentObject(this);
     raw->scene_ = nullptr;
     children_.push_back(std::move(child));
     if (raw->transform_) raw->transform_->Moved(); // its world pose now comes from this object
@@ -121,6 +127,11 @@ GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     if (GetScene())
         if (World* world = World::Current()) world->LiveActivate(*raw);
     return raw;
+}
+
+void GameObject::SetParentObject(GameObject* parent) {
+    parent_ = parent;
+    if (transform_) transform_->LinkToParentObject();
 }
 
 GameObject* GameObject::Child(int index) const {

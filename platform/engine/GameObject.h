@@ -138,6 +138,9 @@ private:
     explicit GameObject(std::string name, bool withTransform = true);
 
     void Attach(std::unique_ptr<Component> component);
+    /// Puts the object under another (null: none) as far as parent_ and the transforms' links
+    /// go; the caller moves the ownership.
+    void SetParentObject(GameObject* parent);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;

@@ -16,7 +16,10 @@ Object::Object(const Object& other)
     link_->object = this;
 }
 
-Object::~Object() { link_->object = nullptr; }
+Object::~Object() {
+    link_->object = nullptr;
+    ++destroyedCount_;
+}
 
 namespace detail {
 

@@ -33,8 +33,12 @@ public:
     /// True once Destroy has been requested (the object still exists until the frame ends).
     bool IsDestroyRequested() const { return destroyRequested_; }
     const std::shared_ptr<ObjectLink>& Link() const { return link_; }
+    /// Counts the objects destroyed so far in this run: a value seen again means that every
+    /// object alive then still is, so pointers read through handles at that time still hold.
+    static uint64_t DestroyedCount() { return destroyedCount_; }
 
 private:
+    inline static uint64_t destroyedCount_ = 0;
     friend class World;
     friend class GameObject;
     std::string name_;

@@ -99,7 +99,8 @@ void ComposeColumns(const Vector3& p, const Quaternion& q, const Vector3& s, flo
 
 } // namespace
 
-Vector3 Transform::PointIn(const WorldCache& frame, const Vector3& p) {
+// inline: every world pose read or worked out turns a point
+[[gnu::always_inline]] inline Vector3 Transform::PointIn(const WorldCache& frame, const Vector3& p) {
     return frame.unscaled ? RigidPoint(frame.position, frame.rotation, p) : MatrixPoint(frame.matrix, p);
 }
 
@@ -155,9 +156,47 @@ const Matrix4x4& Transform::WorldMatrix() const {
 
 void Transform::ForgetWorldPoses() {
     cache_.valid = false;
-    if (GameObject* go = GetGameObject())
-        for (auto& child : go->children_)
-            if (child->transform_) child->transform_->Moved();
+    for (Transform* child = links_.firstChild; child; child = child->links_.nextSibling)
+        child->Moved();
+}
+
+Transform::~Transform() {
+    Unlink();
+    ReleaseChildren();
+}
+
+void Transform::ReleaseChildren() {
+    for (Transform* child = links_.firstChild; child;) {
+        Transform* next = child->links_.nextSibling;
+        child->links_.parent = nullptr;
+        child->links_.nextSibling = nullptr;
+        child = next;
+    }
+    links_.firstChild = nullptr;
+}
+
+void Transform::Unlink() {
+    Transform* parent = links_.parent;
+    if (!parent) return;
+    for (Transform** at = &parent->links_.firstChild; *at; at = &(*at)->links_.nextSibling)
+        if (*at == this) {
+            *at = links_.nextSibling;
+            break;
+        }
+    links_.parent = nullptr;
+    links_.nextSibling = nullptr;
+}
+
+void Transform::LinkToParentObject() {
+    GameObject* go = GetGameObject();
+    Transform* parent = go && go->parent_ ? go->parent_->transform_ : nullptr;
+    if (parent == links_.parent) return;
+    Unlink();
+    links_.parent = parent;
+    if (parent) {
+        links_.nextSibling = parent->links_.firstChild;
+        parent->links_.firstChild = this;
+    }
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const { return WorldMatrix(); }
@@ -222,11 +261,6 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
     if (glm::length(dir) > 1e-6f) SetRotation(Quat::LookRotation(dir, up));
 }
 
-Transform* Transform::Parent() const {
-    GameObject* go = GetGameObject();
-    return go && go->parent_ ? go->parent_->transform_ : nullptr;
-}
-
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject* self = GetGameObject();
     if (!self) return;
@@ -267,7 +301,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     // Put it in the new place.
     if (newParent) {
-        self->parent_ = newParent;
+        self->SetParentObject(newParent);
         self->scene_ = nullptr;
         newParent->children_.push_back(std::move(owned));
     } else {
@@ -277,7 +311,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             Log::Error("ENGINE: no scene to move '" + self->Name() + "' to");
             return;
         }
-        self->parent_ = nullptr;
+        self->SetParentObject(nullptr);
         self->scene_ = target;
         target->roots_.push_back(std::move(owned));
     }

@@ -12,6 +12,10 @@ namespace platform {
 class Transform final : public Component {
     PLATFORM_COMPONENT(Transform)
 
+    Transform() = default;
+    Transform(const Transform&) = default;
+    ~Transform() override;
+
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
@@ -72,7 +76,7 @@ class Transform final : public Component {
     void LookAt(const Vector3& worldPoint, const Vector3& up = Axis::up);
 
     /// The parent transform, or null for a root object.
-    Transform* Parent() const;
+    Transform* Parent() const { return links_.parent; }
     /// Moves this object under another (null makes it a root of its scene). With
     /// worldPositionStays the world pose is kept, otherwise the local pose is kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -98,19 +102,32 @@ private:
     /// the parent's turned and moved, and the matrix is made only when asked for; anywhere
     /// else the matrices are multiplied down.
     struct WorldCache {
+        // the flags first and the matrix last: a rigid pose is read from the first 32 bytes
+        bool valid = false;
+        bool unscaled = true;    ///< every scale from the root down is exactly 1
+        bool haveMatrix = false; ///< matrix is worked out (always so unless unscaled)
         Vector3 position{0};
         Quaternion rotation{1, 0, 0, 0};
         Vector3 scale{1};
         Matrix4x4 matrix{1.f};
-        bool valid = false;
-        bool unscaled = true;    ///< every scale from the root down is exactly 1
-        bool haveMatrix = false; ///< matrix is worked out (always so unless unscaled)
         WorldCache() = default;
         WorldCache(const WorldCache&) {}
         WorldCache& operator=(const WorldCache&) {
             valid = false;
             return *this;
         }
+    };
+    /// The transforms above and below this one, kept beside the GameObjects' own hierarchy so
+    /// that working out and dropping world poses never leaves the transforms. The children are
+    /// in no particular order (GameObject::Children() has the order). A copy is linked anew
+    /// wherever its object is put.
+    struct Links {
+        Transform* parent = nullptr;
+        Transform* firstChild = nullptr;
+        Transform* nextSibling = nullptr;
+        Links() = default;
+        Links(const Links&) {}
+        Links& operator=(const Links&) = delete;
     };
 
     const WorldCache& Cached() const { return cache_.valid ? cache_ : Refresh(); }
@@ -125,7 +142,14 @@ private:
         if (cache_.valid) ForgetWorldPoses();
     }
     void ForgetWorldPoses();
+    /// Links this transform under its object's parent's transform (none for a root), after the
+    /// object changed parents or got this transform.
+    void LinkToParentObject();
+    void Unlink();
+    /// Unlinks every child at once (they become roots as far as the links go).
+    void ReleaseChildren();
 
+    Links links_;
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};

@@ -717,7 +717,7 @@ GameObject* World::InstantiateCopy(const GameObject* original, Transform* parent
             }
             for (auto& child : src.Children()) {
                 auto cc = clone(*child);
-                cc->parent_ = dst.get();
+                cc->SetParentObject(dst.get());
                 dst->children_.push_back(std::move(cc));
             }
             return dst;
@@ -732,7 +732,7 @@ GameObject* World::InstantiateCopy(const GameObject* original, Transform* parent
     Quaternion worldRot = original->GetTransform()->Rotation();
     bool keepWorld = !original->IsTemplate() && original->Parent();
     if (parent) {
-        raw->parent_ = parent->GetGameObject();
+        raw->SetParentObject(parent->GetGameObject());
         parent->GetGameObject()->children_.push_back(std::move(copy));
     } else {
         Scene* scene = CreationScene();

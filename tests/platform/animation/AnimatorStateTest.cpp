@@ -169,6 +169,24 @@ TEST_F(AnimatorStateTest, EachBoneFollowsItsOwnTrackWhateverTheOthersAreKeyedAt)
     }
 }
 
+// A bone destroyed while the animator plays is left out from then on; the others go on.
+TEST_F(AnimatorStateTest, ABoneDestroyedMidPlayIsLeftOutAndTheRestPlayOn) {
+    auto clip = std::make_shared<AnimationClip>("Turn");
+    for (const char* bone : {"Head", "LeftLowerArm", "LeftHand"}) {
+        clip->AddRotationKey(bone, 0, Vector3(0, 0, 0));
+        clip->AddRotationKey(bone, 1, Vector3(0, 90, 0));
+    }
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState(0, "Turn", clip);
+    MakeRig(c);
+    Step(3, 0.1f);
+    EXPECT_LT(DegreesFrom(Bone("Head"), 0, 27, 0), 0.01f);
+    DestroyImmediate(Bone("LeftLowerArm")->GetGameObject()); // the hand goes with it
+    EXPECT_EQ(Bone("LeftHand"), nullptr);
+    Step(3, 0.1f);
+    EXPECT_LT(DegreesFrom(Bone("Head"), 0, 54, 0), 0.01f);
+}
+
 TEST_F(AnimatorStateTest, CrossFadeBlendsBothStatesOverItsDuration) {
     MakeRig(TwoStates(0.5f));
     Step(1, 0.1f);

@@ -99,6 +99,42 @@ TEST_F(TransformTests, WorldPosesFollowEveryChangeAbove) {
     ExpectNear(g->GetTransform()->Position(), {0, 10, 2});
 }
 
+// Children that leave, die or are copied away take their world poses with them, and those
+// left behind still follow their parent.
+TEST_F(TransformTests, WorldPosesFollowAsChildrenComeAndGo) {
+    GameObject* p = GameObject::Create("P");
+    std::vector<GameObject*> kids;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        kids.push_back(p->AddChild(name));
+        kids.back()->GetTransform()->SetLocalPosition({0, 1, 0});
+    }
+    GameObject* grandchild = kids[3]->AddChild("E");
+    ExpectNear(grandchild->GetTransform()->Position(), {0, 1, 0});
+
+    kids[1]->GetTransform()->SetParent(nullptr); // a middle child leaves, keeping its world pose
+    DestroyImmediate(kids[0]);                   // the first one dies
+    DestroyImmediate(kids[3]);                   // and the last, with its own child
+    GameObject* copy = Instantiate(p);           // a copy takes the one child left
+    EXPECT_EQ(p->ChildCount(), 1);
+    ASSERT_EQ(copy->ChildCount(), 1);
+    GameObject* f = p->AddChild("F");
+
+    p->GetTransform()->SetPosition({5, 0, 0});
+    ExpectNear(kids[2]->GetTransform()->Position(), {5, 1, 0});
+    ExpectNear(f->GetTransform()->Position(), {5, 0, 0});
+    ExpectNear(kids[1]->GetTransform()->Position(), {0, 1, 0});
+    ExpectNear(copy->GetTransform()->GetChild(0)->Position(), {0, 1, 0});
+    copy->GetTransform()->SetPosition({0, 0, 3});
+    ExpectNear(copy->GetTransform()->GetChild(0)->Position(), {0, 1, 3});
+    ExpectNear(kids[2]->GetTransform()->Position(), {5, 1, 0});
+
+    // the one that left comes back under another child and follows both
+    kids[1]->GetTransform()->SetParent(f->GetTransform(), false);
+    EXPECT_EQ(kids[1]->GetTransform()->Parent(), f->GetTransform());
+    f->GetTransform()->SetLocalPosition({0, 0, 1});
+    ExpectNear(kids[1]->GetTransform()->Position(), {5, 1, 1});
+}
+
 TEST_F(TransformTests, RefusesCyclesAndFindsByPath) {
     GameObject* a = GameObject::Create("A");
     GameObject* b = a->AddChild("B");
