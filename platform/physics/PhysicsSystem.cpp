@@ -366,16 +366,26 @@ void PhysicsSystem::WriteTransforms() {
     Matrix4x4 parentInverse(1.f);
     Quaternion parentRotationInverse(1, 0, 0, 0);
     bool parentBounded = false;
-    for (int index : writeOrder_) {
-        BodyEntry& entry = bodies_[static_cast<size_t>(index)];
+    // In passes over all the bodies, so that the scattered reads of one body overlap the next
+    // one's instead of waiting in line: the poses straight from the records (as
+    // PhysicsBody::Position/Rotation read them), then as the engine keeps them, then the writes.
+    writePoses_.resize(writeOrder_.size());
+    for (size_t i = 0; i < writeOrder_.size(); ++i) {
+        const detail::BodyRecord* record = state.GetBody(bodies_[static_cast<size_t>(writeOrder_[i])].body->id_);
+        writePoses_[i].bullet = record ? &record->body->getWorldTransform() : nullptr;
+    }
+    for (WritePose& pose : writePoses_)
+        if (pose.bullet) {
+            pose.position = detail::FromBullet(pose.bullet->getOrigin());
+            pose.rotation = detail::FromBullet(pose.bullet->getRotation());
+        }
+    for (size_t i = 0; i < writeOrder_.size(); ++i) {
+        if (!writePoses_[i].bullet) continue;
+        BodyEntry& entry = bodies_[static_cast<size_t>(writeOrder_[i])];
         Rigidbody* rb = entry.body;
-        // the pose straight from the record, as PhysicsBody::Position/Rotation read it
-        const detail::BodyRecord* record = state.GetBody(rb->id_);
-        if (!record) continue;
         Transform* t = entry.transform;
-        const btTransform& pose = record->body->getWorldTransform();
-        Vector3 position = detail::FromBullet(pose.getOrigin());
-        Quaternion rotation = detail::FromBullet(pose.getRotation());
+        const Vector3& position = writePoses_[i].position;
+        const Quaternion& rotation = writePoses_[i].rotation;
         if (entry.parent < 0) {
             // at the root, Position and Rotation are the local pose as set
             t->SetPosition(position);

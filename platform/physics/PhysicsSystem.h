@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class btTransform;
+
 namespace platform {
 
 class Collider;
@@ -84,6 +86,12 @@ private:
         Vector3 localPosition{0};
         Quaternion localRotation{1, 0, 0, 0};
     };
+    /// One body's pose on its way from its record to its transform (WriteTransforms).
+    struct WritePose {
+        const btTransform* bullet = nullptr; // null: the body is gone
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+    };
     /// A transform with bodies right below it, as last looked at.
     struct ParentEntry {
         const Transform* transform = nullptr;
@@ -136,6 +144,7 @@ private:
     std::vector<BodyEntry> bodies_;   // in registration order
     std::vector<ParentEntry> parents_;
     std::vector<int> writeOrder_;     // indices in bodies_ by depth, then registration order
+    std::vector<WritePose> writePoses_; // WriteTransforms' scratch, by writeOrder_
     std::vector<int> entryOfSlot_;    // index in bodies_ by physics body slot, as of the last refresh
     uint64_t bodiesDestroyedSeen_ = 0; // PhysicsState::bodiesDestroyed at the last write
     // GameObject::LabelVersion and PhysicsState::labelEdits when the colliders' layers and tags
