@@ -60,6 +60,7 @@ private:
     std::vector<Handle<Collider>> ignored_; // IgnoreCollision partners, kept across rebuilds
     Vector3 lastScale_{0};
     uint64_t hierarchySeen_ = 0; // GameObject::HierarchyVersion() when its body was last looked up
+    uint32_t builds_ = 0;        // times built (attachedBody_ may have changed)
     Vector3 lastPosition_{0}; // pose last given to the physics collider (relative to its body)
     Quaternion lastRotation_{1, 0, 0, 0};
 };

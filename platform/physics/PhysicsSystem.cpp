@@ -295,7 +295,13 @@ void PhysicsSystem::ReadTransforms() {
             MarkDirty(*c);
             continue;
         }
-        Rigidbody* owner = c->attachedBody_.Get();
+        if (entry.attachedBuildSeen != c->builds_ || entry.attachedDestroyedSeen != Object::DestroyedCount()) {
+            entry.attached = c->attachedBody_.Get();
+            entry.onAttachedObject = entry.attached && entry.attached->GetGameObject() == c->GetGameObject();
+            entry.attachedBuildSeen = c->builds_;
+            entry.attachedDestroyedSeen = Object::DestroyedCount();
+        }
+        Rigidbody* owner = entry.attached;
         GameObject* go = c->GetGameObject();
         if (c->hierarchySeen_ != hierarchy) {
             c->hierarchySeen_ = hierarchy;
@@ -308,7 +314,7 @@ void PhysicsSystem::ReadTransforms() {
             }
         }
         Transform* t = entry.transform;
-        if (owner != c->attachedBody_.Get()) {
+        if (owner != entry.attached) {
             MarkDirty(*c);
             continue;
         }
@@ -332,7 +338,7 @@ void PhysicsSystem::ReadTransforms() {
             if (record->tag != go->Tag()) world_.Collider(c->id_).SetTag(go->Tag());
         }
         // a collider on its body's own object moves with the body by definition
-        if (owner && owner->GetGameObject() == go) continue;
+        if (owner && entry.onAttachedObject) continue;
         Vector3 position = t->TransformPoint(c->center_);
         Quaternion rotation = t->Rotation();
         if (owner) {
@@ -426,6 +432,7 @@ void PhysicsSystem::WriteTransforms() {
 
 void PhysicsSystem::BuildCollider(Collider& c) {
     c.dirty_ = false;
+    ++c.builds_;
     GameObject* go = c.GetGameObject();
     Transform* t = c.GetTransform();
     Rigidbody* owner = nullptr;
@@ -534,6 +541,7 @@ void PhysicsSystem::Unregister(Collider& c) {
     if (world_.IsValid(c.id_)) world_.DestroyCollider(c.id_);
     c.id_ = {};
     c.attachedBody_ = nullptr;
+    ++c.builds_;
     c.system_ = nullptr;
     colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
                                   [&c](const ColliderEntry& entry) { return entry.collider == &c; }));

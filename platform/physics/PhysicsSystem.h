@@ -113,6 +113,13 @@ private:
         bool scaleNoted = false; // the world scale matched Collider::lastScale_ with these
         Vector3 localScale{0};
         Vector3 lastScale{0};
+        // the body the collider is attached to and whether the collider sits on that body's
+        // own object, as read from the collider at its last build while no object has been
+        // destroyed since (a component never changes objects)
+        Rigidbody* attached = nullptr;
+        uint64_t attachedDestroyedSeen = 0;
+        uint32_t attachedBuildSeen = ~0u;
+        bool onAttachedObject = false;
     };
 
     /// Spare lists and records for the notifications, one per depth of nested delivery.
