@@ -62,7 +62,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     // changes one of these asks the broadphase again (PhysicsState::RefilterPair/-Object).
     if ((a.layers & b.collides) == 0) return false;
     if (a.collider >= 0 && b.collider >= 0 && state->Ignores(a, static_cast<uint32_t>(b.collider))) return false;
-    return a.CollidesWith(*object0, *object1) && b.CollidesWith(*object1, *object0);
+    return a.CollidesWith(*object0, *object1, b) && b.CollidesWith(*object1, *object0, a);
 }
 
 void PairFilter::InstallGlobalHooks() {

@@ -699,20 +699,26 @@ const FilterFacts& PhysicsState::WorkOutFacts(const btCollisionObject& object) c
     if (info.collider >= 0) {
         const ColliderRecord* c = colliders.At(static_cast<uint32_t>(info.collider));
         if (c && !c->ignored.empty()) {
+            // (at most 64 words: see SetIgnored)
             facts.ignoresSearched = c->ignoredBits.empty();
-            facts.ignoredBits = c->ignoredBits.data();
             facts.ignoredBase = c->ignoredBase;
-            facts.ignoredWords = static_cast<uint32_t>(c->ignoredBits.size());
+            facts.ignoredWords = static_cast<uint16_t>(c->ignoredBits.size());
+            if (facts.ignoredWords == 1) facts.ignoredWord = c->ignoredBits[0];
+            facts.ignoredBits = c->ignoredBits.data();
         }
     }
+    facts.isBody = kind == KIND_BODY;
     // (Bullet's getter of the list is not const)
     auto& listed = const_cast<btCollisionObject&>(object);
     const int links = listed.getNumObjectsWithoutCollision();
-    facts.linksListed = links <= FilterFacts::MAX_LINKS;
-    if (facts.linksListed) {
-        facts.linkCount = static_cast<uint8_t>(links);
-        for (int i = 0; i < links; ++i)
-            facts.links[static_cast<size_t>(i)] = listed.getObjectWithoutCollision(i);
+    for (int i = 0; i < links && facts.linksListed; ++i) {
+        const btCollisionObject* other = listed.getObjectWithoutCollision(i);
+        // objects of no world of ours never meet this one in a pair (Bullet's fixed body)
+        if (other->getUserPointer() != this) continue;
+        if (other->getUserIndex2() != KIND_BODY || facts.linkCount == FilterFacts::MAX_LINKS)
+            facts.linksListed = false;
+        else
+            facts.links[facts.linkCount++] = other->getUserIndex();
     }
     return facts;
 }

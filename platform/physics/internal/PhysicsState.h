@@ -117,40 +117,47 @@ struct ObjectInfo {
 /// them a ragdoll's own limbs), and reading the records behind both objects each time costs
 /// more than the answer. Worked out from the records on first use after any change that can
 /// alter filtering (PhysicsState::FiltersChanged).
-struct FilterFacts {
+struct alignas(64) FilterFacts { // one cache line each
     uint32_t epoch = 0; // PhysicsState::filterEpoch when worked out; 0: never
     int32_t body = -1;
     int32_t collider = -1;
-    bool dynamic = false;
-    bool trigger = false;
     uint32_t layers = 0;
     uint32_t collides = 0;
-    // the collider's ignore list as bits from ignoredBase (see ColliderRecord); a list with no
-    // bit form is searched in the record
-    const uint64_t* ignoredBits = nullptr;
+    // the collider's ignore list as bits from ignoredBase (see ColliderRecord): one word kept
+    // here, more read from the record; a list with no bit form is searched in the record
     uint32_t ignoredBase = 0;
-    uint32_t ignoredWords = 0;
+    uint16_t ignoredWords = 0;
     bool ignoresSearched = false;
-    // the objects it never collides with (bodies joined by a joint that does not collide), as
-    // Bullet keeps them on the object; a longer list is asked of the object
-    static constexpr int MAX_LINKS = 6;
+    bool dynamic = false;
+    bool trigger = false;
+    bool isBody = false; // the object is a body's own (not a trigger's or a static collider's)
+    // the bodies it never collides with (joined by a joint that does not collide), as slots,
+    // from the list Bullet keeps on the object; a longer list is asked of the object
     bool linksListed = true;
     uint8_t linkCount = 0;
-    std::array<const btCollisionObject*, MAX_LINKS> links{};
+    static constexpr int MAX_LINKS = 4;
+    std::array<int32_t, MAX_LINKS> links{};
+    uint64_t ignoredWord = 0;                 // when ignoredWords is 1
+    const uint64_t* ignoredBits = nullptr;    // when it is more
 
     /// Whether the collider in that slot is on the ignore list when the list has a bit form.
-    bool IgnoresBit(uint32_t collider) const {
-        const uint32_t bit = collider - ignoredBase; // slots below the base wrap round
-        return bit / 64 < ignoredWords && ((ignoredBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+    bool IgnoresBit(uint32_t slot) const {
+        const uint32_t bit = slot - ignoredBase; // slots below the base wrap round
+        if (bit / 64 >= ignoredWords) return false;
+        const uint64_t word = ignoredWords == 1 ? ignoredWord : ignoredBits[bit / 64];
+        return ((word >> (bit % 64)) & 1u) != 0;
     }
-    /// btCollisionObject::checkCollideWith of the object behind these facts.
-    bool CollidesWith(const btCollisionObject& self, const btCollisionObject& other) const {
+    /// btCollisionObject::checkCollideWith of the object behind these facts, for another of
+    /// this world's objects.
+    bool CollidesWith(const btCollisionObject& self, const btCollisionObject& other, const FilterFacts& theirs) const {
         if (!linksListed) return self.checkCollideWith(&other);
+        if (!theirs.isBody) return true; // joints join bodies only
         for (int i = 0; i < linkCount; ++i)
-            if (links[static_cast<size_t>(i)] == &other) return false;
+            if (links[static_cast<size_t>(i)] == theirs.body) return false;
         return true;
     }
 };
+static_assert(sizeof(FilterFacts) == 64);
 
 class PhysicsState {
 public:
