@@ -726,13 +726,13 @@ void CharacterMovement::Simulate(float dt) {
     rootMotionYaw_ = 0.f; // taken, or dropped by the other modes
     // hand the new pose to physics at once, so bodies that move later in this step sweep
     // against where this one is now and not where it was
-    transform->SetPosition(position);
+    // (one teleport for both: the body's rotation is the object's, written back as it is)
+    if (Rigidbody* body = body_.Get(); body && body->Id().IsSet())
+        body->SetPositionAndRotation(position, transform->Rotation());
+    else
+        transform->SetPosition(position);
     placed_ = true;
     placedAt_ = transform->Position();
-    if (Rigidbody* body = body_.Get(); body && body->Id().IsSet()) {
-        body->SetPosition(position);
-        body->SetRotation(transform->Rotation());
-    }
     step_ = StepQueries{};
 }
 
