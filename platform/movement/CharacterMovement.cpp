@@ -418,11 +418,8 @@ bool CharacterMovement::GroundFromTop(const Vector3& position, float probe, Hit*
     if (!InsideOutline(top.corners, top.edgeInsets, position)) return false;
     // still the same static collider, where it was, seen by the sweeps (a collider stays static
     // or on its body for as long as its handle is valid)
-    if (!world->IsValid(top.collider)) return false;
-    PhysicsCollider collider = world->Collider(top.collider);
-    if (!collider.Enabled() || collider.IsTrigger() ||
-        (collisionMask_ & (1u << collider.Layer())) == 0 || collider.Position() != top.colliderPosition ||
-        collider.Rotation() != top.colliderRotation || !collider.HasShape(top.shape))
+    if (!world->IsColliderAsSeen(top.collider, collisionMask_, top.colliderPosition, top.colliderRotation,
+                                 top.shape))
         return false;
     ground->hit = true;
     ground->distance = gap;
