@@ -418,11 +418,8 @@ bool CharacterMovement::GroundFromTop(const Vector3& position, float probe, Hit*
     if (!InsideOutline(top.corners, top.edgeInsets, position)) return false;
     // still the same static collider, where it was, seen by the sweeps (a collider stays static
     // or on its body for as long as its handle is valid)
-    if (!world->IsValid(top.collider)) return false;
-    PhysicsCollider collider = world->Collider(top.collider);
-    if (!collider.Enabled() || collider.IsTrigger() ||
-        (collisionMask_ & (1u << collider.Layer())) == 0 || collider.Position() != top.colliderPosition ||
-        collider.Rotation() != top.colliderRotation || !collider.HasShape(top.shape))
+    if (!world->IsColliderAsSeen(top.collider, collisionMask_, top.colliderPosition, top.colliderRotation,
+                                 top.shape))
         return false;
     ground->hit = true;
     ground->distance = gap;
@@ -726,13 +723,13 @@ void CharacterMovement::Simulate(float dt) {
     rootMotionYaw_ = 0.f; // taken, or dropped by the other modes
     // hand the new pose to physics at once, so bodies that move later in this step sweep
     // against where this one is now and not where it was
-    transform->SetPosition(position);
+    // (one teleport for both: the body's rotation is the object's, written back as it is)
+    if (Rigidbody* body = body_.Get(); body && body->Id().IsSet())
+        body->SetPositionAndRotation(position, transform->Rotation());
+    else
+        transform->SetPosition(position);
     placed_ = true;
     placedAt_ = transform->Position();
-    if (Rigidbody* body = body_.Get(); body && body->Id().IsSet()) {
-        body->SetPosition(position);
-        body->SetRotation(transform->Rotation());
-    }
     step_ = StepQueries{};
 }
 

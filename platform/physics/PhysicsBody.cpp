@@ -150,6 +150,27 @@ void PhysicsBody::SetRotation(const Quaternion& rotation) {
     state_->MarkBodyMoved(id_.index);
 }
 
+void PhysicsBody::SetPose(const Vector3& position, const Quaternion& rotation) {
+    BodyRecord* r = Record("SetPose");
+    if (r && state_->beforeTeleport) state_->beforeTeleport(id_.index);
+    if (!r) return;
+    // each part on its own, as the two teleports would take them
+    const bool move = !Refused("SetPose", position);
+    const bool turn = !Refused("SetPose", rotation);
+    if (!move && !turn) return;
+    btTransform pose = r->body->getWorldTransform();
+    if (move) pose.setOrigin(ToBullet(position));
+    if (turn) pose.setRotation(ToBullet(glm::normalize(rotation)));
+    r->body->setWorldTransform(pose);
+    r->body->setInterpolationWorldTransform(pose);
+    if (turn) r->body->updateInertiaTensor();
+    if (move) r->hasTargetPosition = false;
+    if (turn) r->hasTargetRotation = false;
+    r->body->activate(true);
+    state_->SyncTriggers(*r);
+    state_->MarkBodyMoved(id_.index);
+}
+
 void PhysicsBody::MovePosition(const Vector3& position) {
     BodyRecord* r = Record("MovePosition");
     if (!r || Refused("MovePosition", position)) return;

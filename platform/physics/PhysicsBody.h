@@ -32,6 +32,9 @@ public:
     Quaternion Rotation() const;
     /// Teleports the body's rotation.
     void SetRotation(const Quaternion& rotation);
+    /// SetPosition then SetRotation as one teleport: the same pose, targets and velocities, with
+    /// one look-up, one trigger sync and one moved mark. A non-finite part is logged and left out.
+    void SetPose(const Vector3& position, const Quaternion& rotation);
     /// Kinematic bodies: moves to the position during the next step, pushing what is in the
     /// way. Dynamic bodies are teleported instead (and a warning is logged).
     void MovePosition(const Vector3& position);

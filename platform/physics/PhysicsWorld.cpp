@@ -194,6 +194,18 @@ PhysicsCollider PhysicsWorld::Collider(ColliderId collider) {
     return PhysicsCollider(state_.get(), collider);
 }
 
+bool PhysicsWorld::IsColliderAsSeen(ColliderId collider, uint32_t layerMask, const Vector3& position,
+                                    const Quaternion& rotation, const ColliderShape& shape) const {
+    const detail::ColliderRecord* c = state_->GetCollider(collider);
+    if (!c || !c->enabled || c->trigger || (layerMask & (1u << c->layer)) == 0) return false;
+    // the world pose as the collider's view works it out: the body's pose times the local one
+    const btTransform pose =
+        c->body < 0 ? c->local
+                    : state_->bodies.At(static_cast<uint32_t>(c->body))->body->getWorldTransform() * c->local;
+    return FromBullet(pose.getOrigin()) == position && FromBullet(pose.getRotation()) == rotation &&
+           c->shapeDesc == shape;
+}
+
 int PhysicsWorld::ColliderCount() const {
     return state_->colliders.Count();
 }

@@ -93,6 +93,11 @@ public:
     bool IsValid(ColliderId collider) const;
     /// A view of a collider; a stale handle gives a view whose calls log and return defaults.
     PhysicsCollider Collider(ColliderId collider);
+    /// Whether a collider still is as a query saw it: it exists, is enabled and solid, its layer's
+    /// bit is in the mask, and it has this world pose and shape. One look-up of the collider for
+    /// what its view would read call by call (a walker checks the ground it stands on each step).
+    bool IsColliderAsSeen(ColliderId collider, uint32_t layerMask, const Vector3& position,
+                          const Quaternion& rotation, const ColliderShape& shape) const;
     int ColliderCount() const;
 
     // Joints.

@@ -137,6 +137,20 @@ void Rigidbody::SetRotation(const Quaternion& rotation) {
     writtenRotation_ = GetTransform()->Rotation();
 }
 
+void Rigidbody::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    Transform* transform = GetTransform();
+    if (transform) {
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
+    }
+    if (!Live(nullptr)) return;
+    system_->GetWorld().Body(id_).SetPose(position, rotation);
+    // the object's position does not depend on its own rotation: read after both, it is what
+    // SetPosition alone would have noted
+    writtenPosition_ = transform->Position();
+    writtenRotation_ = transform->Rotation();
+}
+
 void Rigidbody::MovePosition(const Vector3& position) {
     if (Live("MovePosition")) system_->GetWorld().Body(id_).MovePosition(position);
 }

@@ -52,6 +52,9 @@ class Rigidbody : public Component {
     void SetPosition(const Vector3& position);
     Quaternion Rotation() const;
     void SetRotation(const Quaternion& rotation);
+    /// SetPosition then SetRotation in one teleport of the body (a walker moves and turns its
+    /// capsule every step): body and object end as the two calls leave them.
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     /// Kinematic bodies: moves there during the next step, pushing what is in the way.
     void MovePosition(const Vector3& position);
     /// Kinematic bodies: turns there during the next step.

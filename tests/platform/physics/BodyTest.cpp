@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace platform;
@@ -341,3 +342,109 @@ TEST(PhysicsBody, DestroyedBodyViewLogsAndReturnsDefaultsWhileOthersLiveOn) {
     EXPECT_NEAR(world.Body(kept).Position().y, 0.5f, 0.02f);
     EXPECT_EQ(world.BodyCount(), 2);
 }
+
+namespace {
+
+/// A kinematic paddle carrying a sensor, with a long box turning near it: what a teleport must
+/// leave right is the pose, the kinematic targets, the inertia, the sensor and the query bounds.
+struct TeleportScene {
+    PhysicsWorld world;
+    BodyId paddle;
+    BodyId spinner;
+    size_t triggerEvents = 0;
+
+    TeleportScene() {
+        world.SetGravity({0, 0, 0});
+        BodySettings kinematic;
+        kinematic.kinematic = true;
+        paddle = world.CreateBody(kinematic);
+        ColliderSettings solid;
+        solid.shape = ColliderShape::Box(Vector3(0.3f, 0.2f, 0.4f));
+        solid.localPosition = Vector3(0.1f, 0, 0);
+        world.AddCollider(paddle, solid);
+        ColliderSettings sensor;
+        sensor.shape = ColliderShape::Sphere(0.8f);
+        sensor.isTrigger = true;
+        world.AddCollider(paddle, sensor);
+        BodySettings spinning;
+        spinning.position = Vector3(1.2f, 0.4f, 0);
+        spinning.angularVelocity = Vector3(0.3f, 2.f, -0.7f);
+        spinning.angularDrag = 0;
+        spinner = world.CreateBody(spinning);
+        ColliderSettings rod;
+        rod.shape = ColliderShape::Box(Vector3(0.6f, 0.1f, 0.2f));
+        world.AddCollider(spinner, rod);
+        world.Step(DT);
+        // targets left pending: a teleport drops those of the parts it sets
+        world.Body(paddle).MovePosition({-0.5f, 0, 0});
+        world.Body(paddle).MoveRotation(Quat::AngleAxis(25, {0, 0, 1}));
+    }
+
+    void Step() {
+        world.Step(DT);
+        triggerEvents += world.TriggerEvents().size();
+    }
+};
+
+void ExpectSameBody(PhysicsBody a, PhysicsBody b) {
+    EXPECT_EQ(a.Position(), b.Position());
+    EXPECT_EQ(a.Rotation(), b.Rotation());
+    EXPECT_EQ(a.Velocity(), b.Velocity());
+    EXPECT_EQ(a.AngularVelocity(), b.AngularVelocity());
+}
+
+struct PoseCase {
+    const char* name;
+    Vector3 position;
+    Quaternion rotation;
+};
+
+class PoseTeleports : public ::testing::TestWithParam<PoseCase> {};
+
+} // namespace
+
+TEST_P(PoseTeleports, SetPoseLeavesWhatSetPositionThenSetRotationLeave) {
+    const PoseCase& c = GetParam();
+    Log::SetConsoleEnabled(false);
+    TeleportScene apart;
+    TeleportScene together;
+    for (BodyId TeleportScene::*which : {&TeleportScene::paddle, &TeleportScene::spinner}) {
+        SCOPED_TRACE(which == &TeleportScene::paddle ? "paddle" : "spinner");
+        PhysicsBody one = apart.world.Body(apart.*which);
+        one.SetPosition(c.position);
+        one.SetRotation(c.rotation);
+        PhysicsBody both = together.world.Body(together.*which);
+        LogCapture log;
+        both.SetPose(c.position, c.rotation);
+        const bool finite = c.position.x == c.position.x && c.rotation.w == c.rotation.w;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: SetPose with a non-finite value"), finite ? 0 : 1);
+        ExpectSameBody(one, both);
+    }
+    // the queries find the paddle where it was put before any step
+    Vector3 above = apart.world.Body(apart.paddle).Position() + Vector3(0.1f, 2, 0);
+    auto seen = apart.world.Raycast(above, {0, -1, 0}, 4);
+    auto seenToo = together.world.Raycast(above, {0, -1, 0}, 4);
+    ASSERT_EQ(seen.has_value(), seenToo.has_value());
+    if (c.position.x == c.position.x) {
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->body, apart.paddle);
+        EXPECT_EQ(seen->distance, seenToo->distance);
+    }
+    for (int i = 0; i < 40; ++i) {
+        apart.Step();
+        together.Step();
+    }
+    ExpectSameBody(apart.world.Body(apart.paddle), together.world.Body(together.paddle));
+    ExpectSameBody(apart.world.Body(apart.spinner), together.world.Body(together.spinner));
+    EXPECT_EQ(apart.triggerEvents, together.triggerEvents);
+    Log::SetConsoleEnabled(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, PoseTeleports,
+    ::testing::Values(PoseCase{"Both", {0.4f, 0.5f, -0.2f}, Quat::AngleAxis(40, {0.3f, 1, 0.2f})},
+                      PoseCase{"NonFinitePosition", {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+                               Quat::AngleAxis(-65, {1, 0.4f, 0})},
+                      PoseCase{"NonFiniteRotation", {0.9f, -0.3f, 0.1f},
+                               Quaternion(std::numeric_limits<float>::quiet_NaN(), 0, 0, 0)}),
+    [](const ::testing::TestParamInfo<PoseCase>& info) { return std::string(info.param.name); });

@@ -692,3 +692,42 @@ TEST_F(PhysicsComponents, ABodyWhosePhysicsBodyWasDestroyedUnderItWarnsOnceItsOb
     EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: SetRotation on a destroyed body"), 1);
     system.RemovePreStepListener(id);
 }
+
+TEST_F(PhysicsComponents, ABodyMovedAndTurnedInOneCallEndsAsTwoCallsLeaveIt) {
+    // twin parts under one turned and shifted holder, kept from touching each other: one placed
+    // by SetPosition then SetRotation, the other by SetPositionAndRotation, again and again
+    for (bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        GameObject* holder = GameObject::Create("Holder");
+        holder->GetTransform()->SetPositionAndRotation({0.1f, 0.2f, 0.3f}, Quat::AngleAxis(33, {0.3f, 1, 0.2f}));
+        Rigidbody* apart = FloatingPart(holder, {1, 0, 0}, "Apart");
+        Rigidbody* together = FloatingPart(holder, {1, 0, 0}, "Together");
+        Physics::IgnoreCollision(apart->GetGameObject()->GetComponent<SphereCollider>(),
+                                 together->GetGameObject()->GetComponent<SphereCollider>());
+        for (Rigidbody* rb : {apart, together}) {
+            rb->SetIsKinematic(kinematic);
+            rb->SetAngularVelocity({0.5f, -1, 2});
+        }
+        Steps(2);
+        const Vector3 spots[] = {{1.1f, 2.3f, -0.7f}, {-0.37f, 0.91f, 5.3f}, {3.3f, -1.7f, 0.013f}};
+        float angle = 20;
+        for (const Vector3& spot : spots) {
+            const Quaternion turn = Quat::AngleAxis(angle += 37, {0.2f, 0.5f, 1});
+            apart->SetPosition(spot);
+            apart->SetRotation(turn);
+            together->SetPositionAndRotation(spot, turn);
+            Steps(2);
+            Transform* a = apart->GetTransform();
+            Transform* b = together->GetTransform();
+            EXPECT_EQ(a->LocalPosition(), b->LocalPosition());
+            EXPECT_EQ(a->LocalRotation(), b->LocalRotation());
+            EXPECT_EQ(apart->Position(), together->Position());
+            EXPECT_EQ(apart->Rotation(), together->Rotation());
+            EXPECT_EQ(apart->AngularVelocity(), together->AngularVelocity());
+            // physics noted the pose it was given: the transform's rounding moves neither
+            if (kinematic) EXPECT_EQ(together->Position(), spot);
+        }
+        Destroy(holder);
+        Step(1, 0.001f);
+    }
+}

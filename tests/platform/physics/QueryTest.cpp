@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace platform;
 using physics_scenes::AddBody;
 using physics_scenes::AddFloor;
@@ -376,4 +379,69 @@ TEST(PhysicsQueries, SweepOfATooSmallShapeIsLoggedEveryTime) {
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(world.SphereCast({0, 1, 0}, 0.0001f, {0, -1, 0}, 2.f).has_value());
     EXPECT_EQ(log.Count(LogLevel::Warning, "PHYSICS: collider radius is too small"), 3);
+}
+
+TEST(PhysicsQueries, AColliderIsAsSeenUntilItIsChangedMovedOrGone) {
+    // a turned static box, and a box offset on a turned body, on layer 3
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, ColliderId, BodyId)> change;
+        uint32_t mask;
+        bool asSeen;
+    };
+    const Case cases[] = {
+        {"untouched", [](PhysicsWorld&, ColliderId, BodyId) {}, 1u << 3, true},
+        {"other layers asked for", [](PhysicsWorld&, ColliderId, BodyId) {}, ~(1u << 3), false},
+        {"disabled", [](PhysicsWorld& w, ColliderId c, BodyId) { w.Collider(c).SetEnabled(false); }, 1u << 3, false},
+        {"a trigger", [](PhysicsWorld& w, ColliderId c, BodyId) { w.Collider(c).SetTrigger(true); }, 1u << 3, false},
+        {"reshaped",
+         [](PhysicsWorld& w, ColliderId c, BodyId) {
+             w.Collider(c).SetShape(ColliderShape::Box(Vector3(0.5f, 0.3f, 0.41f)));
+         },
+         1u << 3, false},
+        {"moved", [](PhysicsWorld& w, ColliderId c, BodyId) {
+             PhysicsCollider collider = w.Collider(c);
+             collider.SetLocalPose(collider.LocalPosition() + Vector3(0, 1e-3f, 0), collider.LocalRotation());
+         }, 1u << 3, false},
+        {"turned", [](PhysicsWorld& w, ColliderId c, BodyId) {
+             PhysicsCollider collider = w.Collider(c);
+             collider.SetLocalPose(collider.LocalPosition(), Quat::AngleAxis(1, {0, 1, 0}) * collider.LocalRotation());
+         }, 1u << 3, false},
+        {"its body moved", [](PhysicsWorld& w, ColliderId, BodyId b) {
+             if (b.IsSet()) w.Body(b).SetPosition(w.Body(b).Position() + Vector3(0.2f, 0, 0));
+         }, 1u << 3, false},
+        {"destroyed", [](PhysicsWorld& w, ColliderId c, BodyId) { w.DestroyCollider(c); }, 1u << 3, false},
+    };
+    for (bool onBody : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (onBody ? " (on a body)" : " (static)"));
+            PhysicsWorld world;
+            world.SetGravity({0, 0, 0});
+            ColliderSettings box;
+            box.shape = ColliderShape::Box(Vector3(0.5f, 0.3f, 0.4f));
+            box.localPosition = Vector3(0.3f, 1.1f, -0.6f);
+            box.localRotation = Quat::AngleAxis(27, {0.2f, 1, 0.1f});
+            box.layer = 3;
+            BodyId body;
+            ColliderId id;
+            if (onBody) {
+                BodySettings s;
+                s.position = Vector3(2, 0.5f, 1);
+                s.rotation = Quat::AngleAxis(-50, {1, 0.3f, 0});
+                body = world.CreateBody(s);
+                id = world.AddCollider(body, box);
+            } else {
+                id = world.CreateStaticCollider(box);
+            }
+            PhysicsCollider view = world.Collider(id);
+            const Vector3 position = view.Position();
+            const Quaternion rotation = view.Rotation();
+            const ColliderShape shape = view.Shape();
+            ASSERT_TRUE(world.IsColliderAsSeen(id, 1u << 3, position, rotation, shape));
+            c.change(world, id, body);
+            // a static collider has no body to move
+            const bool expected = c.asSeen || (!onBody && std::string(c.name) == "its body moved");
+            EXPECT_EQ(world.IsColliderAsSeen(id, c.mask, position, rotation, shape), expected);
+        }
+    }
 }
