@@ -725,7 +725,9 @@ TEST_F(PhysicsComponents, ABodyMovedAndTurnedInOneCallEndsAsTwoCallsLeaveIt) {
             EXPECT_EQ(apart->Rotation(), together->Rotation());
             EXPECT_EQ(apart->AngularVelocity(), together->AngularVelocity());
             // physics noted the pose it was given: the transform's rounding moves neither
-            if (kinematic) EXPECT_EQ(together->Position(), spot);
+            if (kinematic) {
+                EXPECT_EQ(together->Position(), spot);
+            }
         }
         Destroy(holder);
         Step(1, 0.001f);
