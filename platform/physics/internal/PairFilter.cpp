@@ -51,7 +51,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
     const PhysicsState* state = StateOf(object0);
     if (!state || state != StateOf(object1)) return true;
-    const FilterFacts& a = state->FactsOf(*object0);
+    // (a copy: working out the second object's facts may move the first's)
+    const FilterFacts a = state->FactsOf(*object0);
     const FilterFacts& b = state->FactsOf(*object1);
     if (a.body < 0 && b.body < 0) return false;
     if (a.body == b.body) return false;

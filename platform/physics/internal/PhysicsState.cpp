@@ -724,7 +724,8 @@ const FilterFacts& PhysicsState::WorkOutFacts(const btCollisionObject& object) c
 }
 
 bool PhysicsState::ObjectsMayTouch(const btCollisionObject& objectA, const btCollisionObject& objectB) const {
-    const FilterFacts& a = FactsOf(objectA);
+    // (a copy: working out the second object's facts may move the first's)
+    const FilterFacts a = FactsOf(objectA);
     const FilterFacts& b = FactsOf(objectB);
     if (a.body >= 0 && a.body == b.body) return false;
     // as in common game engines: something must move, or a trigger must ride on a body

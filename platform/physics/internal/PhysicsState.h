@@ -236,6 +236,7 @@ public:
     bool IsTriggerObject(const btCollisionObject& object) const;
     bool IsIgnored(uint32_t a, uint32_t b) const;
     /// Describe's layers and the ignore list for the broadphase filter, kept (see FilterFacts).
+    /// The reference holds until the next call: a call may have to grow the kept tables.
     const FilterFacts& FactsOf(const btCollisionObject& object) const;
     /// FactsOf when the kept facts are stale or missing.
     const FilterFacts& WorkOutFacts(const btCollisionObject& object) const;
