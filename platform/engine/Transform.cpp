@@ -273,11 +273,6 @@ void Transform::TransformPose(const Vector3& p, const Quaternion& rotation, Vect
 
 void Transform::TransformPoses(const Transform* const* transforms, const Vector3* points, const Quaternion* rotations,
                                int count, Vector3* worldPositions, Quaternion* worldRotations) {
-    // the parents' kept poses asked for all at once: the first ones (whose parents are not in
-    // the list) then come in side by side instead of one after another
-    for (int i = 0; i < count; ++i)
-        if (const Transform* t = transforms[i])
-            if (const Transform* parent = t->links_.parent) __builtin_prefetch(&parent->cache_);
     // the world poses first, each from its parent's, which comes before it
     for (int i = 0; i < count; ++i) {
         const Transform* t = transforms[i];
