@@ -311,23 +311,21 @@ void Transform::RigidPoses(const WorldCache* const (&frames)[4], const int (&slo
                            const Quaternion* rotations, Vector3* worldPositions, Quaternion* worldRotations) {
     // a frame's position and rotation are read as one run of floats
     static_assert(offsetof(WorldCache, rotation) == offsetof(WorldCache, position) + sizeof(Vector3));
-    Lanes frameX, frameY, frameZ, u[4], p[3], r[4];
-    {
-        Lanes positions[4], turns[4];
-        for (int k = 0; k < 4; ++k) {
-            positions[k] = Load(&frames[k]->position);
-            turns[k] = Load(&frames[k]->rotation);
-        }
-        Lanes frameRest;
-        Transpose(positions, frameX, frameY, frameZ, frameRest);
-        Transpose(turns, u[0], u[1], u[2], u[3]);
-        Lanes offsets[4];
-        for (int k = 0; k < 4; ++k)
-            offsets[k] = Load(&rotations[slots[k]]);
-        Transpose(offsets, r[0], r[1], r[2], r[3]);
-        for (int c = 0; c < 3; ++c)
-            p[c] = Lanes{points[slots[0]][c], points[slots[1]][c], points[slots[2]][c], points[slots[3]][c]};
-    }
+    // (written out lane by lane: as loops they went through the stack)
+    Lanes frameX, frameY, frameZ, frameRest, u[4], p[3], r[4];
+    Transpose({Load(&frames[0]->position), Load(&frames[1]->position), Load(&frames[2]->position),
+               Load(&frames[3]->position)},
+              frameX, frameY, frameZ, frameRest);
+    Transpose({Load(&frames[0]->rotation), Load(&frames[1]->rotation), Load(&frames[2]->rotation),
+               Load(&frames[3]->rotation)},
+              u[0], u[1], u[2], u[3]);
+    Transpose({Load(&rotations[slots[0]]), Load(&rotations[slots[1]]), Load(&rotations[slots[2]]),
+               Load(&rotations[slots[3]])},
+              r[0], r[1], r[2], r[3]);
+    const Vector3 &p0 = points[slots[0]], &p1 = points[slots[1]], &p2 = points[slots[2]], &p3 = points[slots[3]];
+    p[0] = Lanes{p0.x, p1.x, p2.x, p3.x};
+    p[1] = Lanes{p0.y, p1.y, p2.y, p3.y};
+    p[2] = Lanes{p0.z, p1.z, p2.z, p3.z};
     // RigidPoint: p + 2 (w (u x p) + u x (u x p)), then the frame's position added
     const Lanes uv[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
     const Lanes uuv[3] = {u[1] * uv[2] - u[2] * uv[1], u[2] * uv[0] - u[0] * uv[2], u[0] * uv[1] - u[1] * uv[0]};
@@ -352,10 +350,14 @@ void Transform::RigidPoses(const WorldCache* const (&frames)[4], const int (&slo
     Transpose(unit, turns[0], turns[1], turns[2], turns[3]);
     const Lanes byComponent[4] = {x, y, z, Splat(0.f)};
     Transpose(byComponent, positions[0], positions[1], positions[2], positions[3]);
-    for (int k = 0; k < 4; ++k) {
-        std::memcpy(&worldPositions[slots[k]], &positions[k], sizeof(Vector3));
-        std::memcpy(&worldRotations[slots[k]], &turns[k], sizeof(Quaternion));
-    }
+    std::memcpy(&worldPositions[slots[0]], &positions[0], sizeof(Vector3));
+    std::memcpy(&worldPositions[slots[1]], &positions[1], sizeof(Vector3));
+    std::memcpy(&worldPositions[slots[2]], &positions[2], sizeof(Vector3));
+    std::memcpy(&worldPositions[slots[3]], &positions[3], sizeof(Vector3));
+    std::memcpy(&worldRotations[slots[0]], &turns[0], sizeof(Quaternion));
+    std::memcpy(&worldRotations[slots[1]], &turns[1], sizeof(Quaternion));
+    std::memcpy(&worldRotations[slots[2]], &turns[2], sizeof(Quaternion));
+    std::memcpy(&worldRotations[slots[3]], &turns[3], sizeof(Quaternion));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
