@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstddef>
 #include <cstring>
 
 namespace platform {
@@ -31,6 +32,18 @@ Lanes Load(const void* floats) {
     return lanes;
 }
 Lanes Splat(float f) { return Lanes{f, f, f, f}; }
+
+/// Four vectors' first, second, third and fourth floats, each in one vector.
+void Transpose(const Lanes (&in)[4], Lanes& first, Lanes& second, Lanes& third, Lanes& fourth) {
+    const Lanes low01 = __builtin_shufflevector(in[0], in[1], 0, 4, 1, 5);
+    const Lanes low23 = __builtin_shufflevector(in[2], in[3], 0, 4, 1, 5);
+    const Lanes high01 = __builtin_shufflevector(in[0], in[1], 2, 6, 3, 7);
+    const Lanes high23 = __builtin_shufflevector(in[2], in[3], 2, 6, 3, 7);
+    first = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+    second = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+    third = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+    fourth = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+}
 
 /// glm's a * b, with b given as its four columns.
 void MultiplyColumns(const Matrix4x4& a, const float (&b)[4][4], Matrix4x4& out) {
@@ -104,18 +117,25 @@ void ComposeColumns(const Vector3& p, const Quaternion& q, const Vector3& s, flo
     return frame.unscaled ? RigidPoint(frame.position, frame.rotation, p) : MatrixPoint(frame.matrix, p);
 }
 
+// inline: every world pose down a skeleton is worked out here
+[[gnu::always_inline]] inline bool Transform::RefreshRigid(const WorldCache& above) const {
+    if (!above.unscaled || !(localScale_ == Vector3(1.f))) return false;
+    // rigid all the way up: the parent's pose turns and moves the local one
+    cache_.position = RigidPoint(above.position, above.rotation, localPosition_);
+    cache_.rotation = Normalized(Product(above.rotation, localRotation_));
+    cache_.scale = Vector3(1.f);
+    cache_.unscaled = true;
+    cache_.haveMatrix = false;
+    cache_.valid = true;
+    return true;
+}
+
 const Transform::WorldCache& Transform::Refresh() const {
     const Transform* parent = Parent();
     const WorldCache* above = parent ? &parent->Cached() : nullptr;
+    if (above && RefreshRigid(*above)) return cache_;
     const bool unitScale = localScale_ == Vector3(1.f);
-    if (above && above->unscaled && unitScale) {
-        // rigid all the way up: the parent's pose turns and moves the local one
-        cache_.position = RigidPoint(above->position, above->rotation, localPosition_);
-        cache_.rotation = Normalized(Product(above->rotation, localRotation_));
-        cache_.scale = Vector3(1.f);
-        cache_.unscaled = true;
-        cache_.haveMatrix = false;
-    } else if (above) {
+    if (above) {
         // scaled here or above: the local matrix multiplied onto the parent's
         float local[4][4];
         ComposeColumns(localPosition_, localRotation_, localScale_, local);
@@ -250,6 +270,96 @@ void Transform::TransformPose(const Vector3& p, const Quaternion& rotation, Vect
     worldPosition = PointIn(world, p);
     worldRotation = Normalized(Product(world.rotation, rotation));
 }
+
+void Transform::TransformPoses(const Transform* const* transforms, const Vector3* points, const Quaternion* rotations,
+                               int count, Vector3* worldPositions, Quaternion* worldRotations) {
+    // the world poses first, each from its parent's, which comes before it
+    for (int i = 0; i < count; ++i) {
+        const Transform* t = transforms[i];
+        if (!t || t->cache_.valid) continue;
+        const Transform* parent = t->links_.parent;
+        if (!parent || !parent->cache_.valid || !t->RefreshRigid(parent->cache_)) t->Refresh();
+    }
+    // then the poses: in unscaled frames four at a time, in the others one by one
+    const WorldCache* frames[4];
+    int slots[4];
+    int filled = 0;
+    for (int i = 0; i < count; ++i) {
+        const Transform* t = transforms[i];
+        if (!t) continue;
+        if (!t->cache_.unscaled) {
+            t->TransformPose(points[i], rotations[i], worldPositions[i], worldRotations[i]);
+            continue;
+        }
+        frames[filled] = &t->cache_;
+        slots[filled] = i;
+        if (++filled == 4) {
+            RigidPoses(frames, slots, points, rotations, worldPositions, worldRotations);
+            filled = 0;
+        }
+    }
+    if (filled == 0) return;
+    // the last few: the spare lanes repeat the last pose
+    for (int k = filled; k < 4; ++k) {
+        frames[k] = frames[filled - 1];
+        slots[k] = slots[filled - 1];
+    }
+    RigidPoses(frames, slots, points, rotations, worldPositions, worldRotations);
+}
+
+void Transform::RigidPoses(const WorldCache* const (&frames)[4], const int (&slots)[4], const Vector3* points,
+                           const Quaternion* rotations, Vector3* worldPositions, Quaternion* worldRotations) {
+    // a frame's position and rotation are read as one run of floats
+    static_assert(offsetof(WorldCache, rotation) == offsetof(WorldCache, position) + sizeof(Vector3));
+    // (written out lane by lane: as loops they went through the stack)
+    Lanes frameX, frameY, frameZ, frameRest, u[4], p[3], r[4];
+    Transpose({Load(&frames[0]->position), Load(&frames[1]->position), Load(&frames[2]->position),
+               Load(&frames[3]->position)},
+              frameX, frameY, frameZ, frameRest);
+    Transpose({Load(&frames[0]->rotation), Load(&frames[1]->rotation), Load(&frames[2]->rotation),
+               Load(&frames[3]->rotation)},
+              u[0], u[1], u[2], u[3]);
+    Transpose({Load(&rotations[slots[0]]), Load(&rotations[slots[1]]), Load(&rotations[slots[2]]),
+               Load(&rotations[slots[3]])},
+              r[0], r[1], r[2], r[3]);
+    const Vector3 &p0 = points[slots[0]], &p1 = points[slots[1]], &p2 = points[slots[2]], &p3 = points[slots[3]];
+    p[0] = Lanes{p0.x, p1.x, p2.x, p3.x};
+    p[1] = Lanes{p0.y, p1.y, p2.y, p3.y};
+    p[2] = Lanes{p0.z, p1.z, p2.z, p3.z};
+    // RigidPoint: p + 2 (w (u x p) + u x (u x p)), then the frame's position added
+    const Lanes uv[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
+    const Lanes uuv[3] = {u[1] * uv[2] - u[2] * uv[1], u[2] * uv[0] - u[0] * uv[2], u[0] * uv[1] - u[1] * uv[0]};
+    const Lanes two = Splat(2.f);
+    const Lanes x = frameX + (p[0] + (uv[0] * u[3] + uuv[0]) * two);
+    const Lanes y = frameY + (p[1] + (uv[1] * u[3] + uuv[1]) * two);
+    const Lanes z = frameZ + (p[2] + (uv[2] * u[3] + uuv[2]) * two);
+    // Product(frame rotation, r) as glm sums each component
+    const Lanes qx = ((u[3] * r[0] + u[0] * r[3]) + u[1] * r[2]) - u[2] * r[1];
+    const Lanes qy = ((u[3] * r[1] + u[1] * r[3]) + u[2] * r[0]) - u[0] * r[2];
+    const Lanes qz = ((u[3] * r[2] + u[2] * r[3]) + u[0] * r[1]) - u[1] * r[0];
+    const Lanes qw = ((u[3] * r[3] - u[0] * r[0]) - u[1] * r[1]) - u[2] * r[2];
+    // Normalized: times one over the length, the identity where the length is not above zero
+    const Lanes length = __builtin_ia32_sqrtps((qw * qw + qx * qx) + (qy * qy + qz * qz));
+    const Lanes inverse = Splat(1.f) / length;
+    const auto degenerate = length <= Splat(0.f);
+    Lanes unit[4] = {qx * inverse, qy * inverse, qz * inverse, qw * inverse};
+    for (int c = 0; c < 4; ++c)
+        unit[c] = degenerate ? Splat(c == 3 ? 1.f : 0.f) : unit[c];
+    // back to one pose per vector
+    Lanes positions[4], turns[4];
+    Transpose(unit, turns[0], turns[1], turns[2], turns[3]);
+    const Lanes byComponent[4] = {x, y, z, Splat(0.f)};
+    Transpose(byComponent, positions[0], positions[1], positions[2], positions[3]);
+    std::memcpy(&worldPositions[slots[0]], &positions[0], sizeof(Vector3));
+    std::memcpy(&worldPositions[slots[1]], &positions[1], sizeof(Vector3));
+    std::memcpy(&worldPositions[slots[2]], &positions[2], sizeof(Vector3));
+    std::memcpy(&worldPositions[slots[3]], &positions[3], sizeof(Vector3));
+    std::memcpy(&worldRotations[slots[0]], &turns[0], sizeof(Quaternion));
+    std::memcpy(&worldRotations[slots[1]], &turns[1], sizeof(Quaternion));
+    std::memcpy(&worldRotations[slots[2]], &turns[2], sizeof(Quaternion));
+    std::memcpy(&worldRotations[slots[3]], &turns[3], sizeof(Quaternion));
+}
+
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(WorldToLocalMatrix() * Vector4(p, 1.f));
 }

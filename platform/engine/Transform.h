@@ -63,6 +63,15 @@ class Transform final : public Component {
     /// it, and Rotation() * rotation normalized.
     void TransformPose(const Vector3& p, const Quaternion& rotation, Vector3& worldPosition,
                        Quaternion& worldRotation) const;
+    /// TransformPose of many poses, each given in its own transform's space: worldPositions[i]
+    /// and worldRotations[i] get the very bits transforms[i]->TransformPose(points[i],
+    /// rotations[i], ...) gives. Worked in passes over all of them (the transforms' world poses
+    /// first, then the poses, four at a time), so that one pose's chain of products, roots and
+    /// divisions overlaps the next one's; list parents before their children, so that each world
+    /// pose is worked out from the one just before. A null transform's outputs are left as they are.
+    static void TransformPoses(const Transform* const* transforms, const Vector3* points,
+                               const Quaternion* rotations, int count, Vector3* worldPositions,
+                               Quaternion* worldRotations);
     Vector3 InverseTransformPoint(const Vector3& p) const;
     /// Rotates a direction (no scale).
     Vector3 TransformDirection(const Vector3& d) const;
@@ -133,8 +142,15 @@ private:
     const WorldCache& Cached() const { return cache_.valid ? cache_ : Refresh(); }
     /// Works out the world pose from the parent's (and the parent's first, when it is not kept).
     const WorldCache& Refresh() const;
+    /// Works out the world pose from a parent's kept one when both are unscaled; false (and
+    /// nothing kept) when either is scaled.
+    bool RefreshRigid(const WorldCache& above) const;
     /// The kept world matrix, made from the pose first when the pose is unscaled.
     const Matrix4x4& WorldMatrix() const;
+    /// The poses of TransformPoses at the given slots in four unscaled kept frames, worked on
+    /// as one lane per frame.
+    static void RigidPoses(const WorldCache* const (&frames)[4], const int (&slots)[4], const Vector3* points,
+                           const Quaternion* rotations, Vector3* worldPositions, Quaternion* worldRotations);
     /// A point given in the space a kept world pose describes, in world space.
     static Vector3 PointIn(const WorldCache& frame, const Vector3& p);
     /// Called after the local pose or the parent changed: drops the kept world poses below.

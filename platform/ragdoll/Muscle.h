@@ -29,7 +29,8 @@ struct Muscle {
     Handle<Joint> joint;                     ///< joint to the parent muscle (empty for the hips)
     Handle<Rigidbody> rigidbody;             ///< the physical body
     std::vector<Handle<Collider>> colliders; ///< the body's colliders
-    Handle<Transform> target;                ///< the animated bone this muscle follows
+    Handle<Transform> target;                ///< the animated bone this muscle follows (set by Build; the
+                                             ///< controller reads it again only once an object is destroyed)
     MuscleProps props;                       ///< pin and muscle weights of the moment
 
     float pinScale = 1.f;                        ///< how hard this body part is pinned at full weight

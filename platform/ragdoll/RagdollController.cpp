@@ -533,16 +533,49 @@ void RagdollController::PreStep(float dt, const Vector3& gravity) {
 }
 
 void RagdollController::WorkOutTargets() {
-    // the bones' world poses come from the skeleton's own cache (worked out once after the
-    // animation moved them, parents before children)
-    const float blend = TargetBlend();
-    // the bones first, all of them: their scattered handles are then fetched side by side
-    bones_.resize(muscles_.size());
-    for (int i = 0; i < MuscleCount(); ++i)
-        bones_[i] = muscles_[i].target.Get();
-    for (int i = 0; i < MuscleCount(); ++i) {
+    const int count = MuscleCount();
+    // the bones as their handles read them, read again only once an object has been destroyed;
+    // they are kept by depth in the skeleton (the hips, then their children, then theirs), so
+    // that bones worked out one after another hang from different parents and one's chain of
+    // products, roots and divisions overlaps the next one's instead of waiting for it
+    if (bonesAt_ != Object::DestroyedCount() || static_cast<int>(boneOrder_.size()) != count) {
+        std::vector<int> depth(count, 0);
+        for (int i = 0; i < count; ++i)
+            if (muscles_[i].parentIndex >= 0) depth[i] = depth[muscles_[i].parentIndex] + 1;
+        boneOrder_.resize(count);
+        for (int i = 0; i < count; ++i)
+            boneOrder_[i] = i;
+        std::stable_sort(boneOrder_.begin(), boneOrder_.end(), [&](int a, int b) { return depth[a] < depth[b]; });
+        bones_.resize(count);
+        for (int k = 0; k < count; ++k)
+            bones_[k] = muscles_[boneOrder_[k]].target.Get();
+        bonesAt_ = Object::DestroyedCount();
+    }
+    // every body's pose in its bone, then all of them in the world together
+    boneOffsets_.resize(count);
+    boneRotationOffsets_.resize(count);
+    animatedPositions_.resize(count);
+    animatedRotations_.resize(count);
+    for (int k = 0; k < count; ++k) {
+        const Muscle& muscle = muscles_[boneOrder_[k]];
+        boneOffsets_[k] = muscle.targetOffset;
+        boneRotationOffsets_[k] = muscle.targetRotationOffset;
+    }
+    Transform::TransformPoses(bones_.data(), boneOffsets_.data(), boneRotationOffsets_.data(), count,
+                              animatedPositions_.data(), animatedRotations_.data());
+    for (int k = 0; k < count; ++k) {
+        const int i = boneOrder_[k];
         MuscleDrive& drive = drives_[i];
-        AnimatedPose(muscles_[i], bones_[i], drive.targetPosition, drive.targetRotation);
+        if (bones_[k]) {
+            drive.targetPosition = animatedPositions_[k];
+            drive.targetRotation = animatedRotations_[k];
+        } else {
+            AnimatedPose(muscles_[i], nullptr, drive.targetPosition, drive.targetRotation);
+        }
+    }
+    const float blend = TargetBlend();
+    for (int i = 0; i < count; ++i) {
+        MuscleDrive& drive = drives_[i];
         ApplyBlend(i, blend, drive.targetPosition, drive.targetRotation);
         bool finite = Finite(drive.targetPosition) && Finite(drive.targetRotation);
         if (!finite && !drive.badTarget)

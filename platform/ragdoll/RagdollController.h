@@ -167,7 +167,14 @@ private:
     // without, and hands its drives over on its first step)
     std::vector<MuscleDrive> drives_;
     bool haveLastTargets_ = false; // last step's targets are there for a target velocity
-    std::vector<Transform*> bones_; // this step's target bones, in muscle order
+    // the target bones by depth, as the muscles' handles read at DestroyedCount() == bonesAt_:
+    // bones_[k] is muscle boneOrder_[k]'s
+    std::vector<int> boneOrder_;
+    std::vector<Transform*> bones_;
+    uint64_t bonesAt_ = 0;
+    // this step's bodies' poses in their bones and in the world, in the bones' order
+    std::vector<Vector3> boneOffsets_, animatedPositions_;
+    std::vector<Quaternion> boneRotationOffsets_, animatedRotations_;
     // this step's pins: the muscle, its pin weight and its target's velocity, and the body
     struct Pin {
         int index;

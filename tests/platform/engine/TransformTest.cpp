@@ -212,6 +212,72 @@ TEST_F(TransformTests, WorldPosesAreTheProductOfTheLocalPoses) {
     }
 }
 
+// Many poses worked out together have the bits of each one worked out alone, whatever the mix of
+// rigid and scaled frames, kept and dropped world poses, missing transforms and list lengths.
+TEST_F(TransformTests, PosesWorkedOutTogetherHaveTheBitsOfOneByOne) {
+    // a walking root, a skeleton below it (two chains and a branch), and a scaled prop on a hand
+    GameObject* root = GameObject::Create("Root");
+    root->GetTransform()->SetLocalPosition({3.25f, 0.f, -7.5f});
+    root->GetTransform()->SetLocalEulerAngles({0, 137, 0});
+    std::vector<Transform*> bones;
+    RandomStream random(7);
+    auto point = [&] { return Vector3(random.Range(-1.f, 1.f), random.Range(-1.f, 1.f), random.Range(-1.f, 1.f)); };
+    auto turn = [&] {
+        return glm::normalize(Quaternion(random.Range(-1.f, 1.f), random.Range(-1.f, 1.f), random.Range(-1.f, 1.f),
+                                         random.Range(-1.f, 1.f)));
+    };
+    auto add = [&](GameObject* parent, const Vector3& scale) {
+        GameObject* bone = parent->AddChild("B");
+        Transform* t = bone->GetTransform();
+        t->SetLocalPosition(point());
+        t->SetLocalRotation(turn());
+        t->SetLocalScale(scale);
+        bones.push_back(t);
+        return bone;
+    };
+    const Vector3 one(1.f);
+    GameObject* hips = add(root, one);
+    GameObject* chest = add(add(hips, one), one);
+    GameObject* hand = add(add(chest, one), one);
+    add(add(hand, {2.f, 0.5f, -1.f}), one); // scaled, and unscaled below it
+    add(add(add(hips, one), one), one);
+    add(chest, one);
+    // the list: parents first, a missing transform in the middle
+    std::vector<const Transform*> list(bones.begin(), bones.end());
+    list.insert(list.begin() + 5, nullptr);
+    for (int round = 0; round < 20; ++round)
+    for (int count : {0, 1, 3, 4, 5, static_cast<int>(list.size())}) {
+        std::vector<Vector3> points;
+        std::vector<Quaternion> rotations;
+        for (size_t i = 0; i < list.size(); ++i) {
+            points.push_back(point());
+            rotations.push_back(i % 3 == 0 ? Quaternion(1, 0, 0, 0) : turn());
+        }
+        for (bool kept : {false, true}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", count " + std::to_string(count) +
+                         (kept ? ", poses kept" : ", poses dropped"));
+            // the root moved (every world pose below dropped), or a step with nothing moved
+            if (!kept) root->GetTransform()->SetLocalRotation(turn());
+            const Vector3 unset(-99.f);
+            std::vector<Vector3> positions(list.size(), unset);
+            std::vector<Quaternion> turned(list.size(), Quaternion(0, 0, 0, 0));
+            Transform::TransformPoses(list.data(), points.data(), rotations.data(), count, positions.data(),
+                                      turned.data());
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!list[i] || static_cast<int>(i) >= count) {
+                    EXPECT_TRUE(SameBits(positions[i], unset)) << i << " is left as it was";
+                    continue;
+                }
+                Vector3 position;
+                Quaternion rotation;
+                list[i]->TransformPose(points[i], rotations[i], position, rotation);
+                EXPECT_TRUE(SameBits(positions[i], position)) << i;
+                EXPECT_TRUE(SameBits(turned[i], rotation)) << i;
+            }
+        }
+    }
+}
+
 TEST_F(TransformTests, EulerAnglesRoundTrip) {
     struct Case {
         Vector3 euler;

@@ -233,6 +233,24 @@ TEST_F(Ragdoll, RemovingALegDestroysItAndItsFootAndTheRestRunsOn) {
     EXPECT_GT(hips.y, 0.5f) << "pinned, it stands on one leg";
 }
 
+TEST_F(Ragdoll, AMuscleWhoseBoneIsDestroyedHoldsItsBodyAndTheRestFollowOn) {
+    AddFloor();
+    Fighter f = AddFighter({0, 0, 0});
+    const int hand = f.ragdoll->GetMuscleIndex(HumanoidBone::LeftHand);
+    Steps(10);
+    DestroyImmediate(f.Bone(HumanoidBone::LeftHand)->GetGameObject());
+    // the walk moves every other bone; the hand has none left to follow
+    for (int i = 0; i < 50; ++i) {
+        f.target->GetTransform()->SetPosition({0, 0, 0.5f * DT * static_cast<float>(i)});
+        Steps(1);
+    }
+    Rigidbody* body = f.ragdoll->Muscles()[hand].rigidbody.Get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(SameBits(f.ragdoll->TargetPosition(hand), body->Position())) << "its target is where its body is";
+    const int hips = f.ragdoll->GetMuscleIndex(HumanoidBone::Hips);
+    EXPECT_LT(glm::length(f.HipsPosition() - f.ragdoll->TargetPosition(hips)), 0.1f) << "the rest follows the walk";
+}
+
 TEST_F(Ragdoll, AngularLimitsSwitchLimitedAxesFreeAndBack) {
     Fighter f = AddFighter({0, 0, 0});
     Joint* knee = f.ragdoll->Muscles()[f.ragdoll->GetMuscleIndex(HumanoidBone::LeftLowerLeg)].joint.Get();
