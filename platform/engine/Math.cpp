@@ -108,10 +108,6 @@ Vector2 Normalized(const Vector2& v) {
     float len = glm::length(v);
     return len > 1e-5f ? v / len : Vector2(0);
 }
-Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
-    float len = glm::length(v);
-    return len > maxLength && len > 0.f ? v * (maxLength / len) : v;
-}
 Vector2 ClampMagnitude(const Vector2& v, float maxLength) {
     float len = glm::length(v);
     return len > maxLength && len > 0.f ? v * (maxLength / len) : v;

@@ -89,8 +89,12 @@ inline float Magnitude(const Vector3& v) { return glm::length(v); }
 /// The vector scaled to length 1, or zero for a (near) zero vector.
 Vector3 Normalized(const Vector3& v);
 Vector2 Normalized(const Vector2& v);
-/// Clamps the vector's length to at most maxLength.
-Vector3 ClampMagnitude(const Vector3& v, float maxLength);
+/// Clamps the vector's length to at most maxLength (inline: the ragdoll's pins clamp every body's
+/// pull every step).
+inline Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
+    float len = glm::length(v);
+    return len > maxLength && len > 0.f ? v * (maxLength / len) : v;
+}
 Vector2 ClampMagnitude(const Vector2& v, float maxLength);
 /// Distance between two points.
 inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
