@@ -116,18 +116,26 @@ Vector3 PhysicsBody::Position() const {
     return r ? FromBullet(r->body->getWorldTransform().getOrigin()) : Vector3(0);
 }
 
+void PhysicsBody::Teleport(BodyRecord& r, const Vector3* position, const Quaternion* rotation) const {
+    btTransform pose = r.body->getWorldTransform();
+    if (position) pose.setOrigin(ToBullet(*position));
+    if (rotation) pose.setRotation(ToBullet(glm::normalize(*rotation)));
+    r.body->setWorldTransform(pose);
+    r.body->setInterpolationWorldTransform(pose);
+    if (rotation) r.body->updateInertiaTensor();
+    // a pending kinematic move of the part set is dropped
+    if (position) r.hasTargetPosition = false;
+    if (rotation) r.hasTargetRotation = false;
+    r.body->activate(true);
+    state_->SyncTriggers(r);
+    state_->MarkBodyMoved(id_.index);
+}
+
 void PhysicsBody::SetPosition(const Vector3& position) {
     BodyRecord* r = Record("SetPosition");
     if (r && state_->beforeTeleport) state_->beforeTeleport(id_.index);
     if (!r || Refused("SetPosition", position)) return;
-    btTransform pose = r->body->getWorldTransform();
-    pose.setOrigin(ToBullet(position));
-    r->body->setWorldTransform(pose);
-    r->body->setInterpolationWorldTransform(pose);
-    r->hasTargetPosition = false;
-    r->body->activate(true);
-    state_->SyncTriggers(*r);
-    state_->MarkBodyMoved(id_.index);
+    Teleport(*r, &position, nullptr);
 }
 
 Quaternion PhysicsBody::Rotation() const {
@@ -139,15 +147,7 @@ void PhysicsBody::SetRotation(const Quaternion& rotation) {
     BodyRecord* r = Record("SetRotation");
     if (r && state_->beforeTeleport) state_->beforeTeleport(id_.index);
     if (!r || Refused("SetRotation", rotation)) return;
-    btTransform pose = r->body->getWorldTransform();
-    pose.setRotation(ToBullet(glm::normalize(rotation)));
-    r->body->setWorldTransform(pose);
-    r->body->setInterpolationWorldTransform(pose);
-    r->body->updateInertiaTensor();
-    r->hasTargetRotation = false;
-    r->body->activate(true);
-    state_->SyncTriggers(*r);
-    state_->MarkBodyMoved(id_.index);
+    Teleport(*r, nullptr, &rotation);
 }
 
 void PhysicsBody::SetPose(const Vector3& position, const Quaternion& rotation) {
@@ -157,18 +157,7 @@ void PhysicsBody::SetPose(const Vector3& position, const Quaternion& rotation) {
     // each part on its own, as the two teleports would take them
     const bool move = !Refused("SetPose", position);
     const bool turn = !Refused("SetPose", rotation);
-    if (!move && !turn) return;
-    btTransform pose = r->body->getWorldTransform();
-    if (move) pose.setOrigin(ToBullet(position));
-    if (turn) pose.setRotation(ToBullet(glm::normalize(rotation)));
-    r->body->setWorldTransform(pose);
-    r->body->setInterpolationWorldTransform(pose);
-    if (turn) r->body->updateInertiaTensor();
-    if (move) r->hasTargetPosition = false;
-    if (turn) r->hasTargetRotation = false;
-    r->body->activate(true);
-    state_->SyncTriggers(*r);
-    state_->MarkBodyMoved(id_.index);
+    if (move || turn) Teleport(*r, move ? &position : nullptr, turn ? &rotation : nullptr);
 }
 
 void PhysicsBody::MovePosition(const Vector3& position) {

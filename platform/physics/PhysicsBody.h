@@ -100,6 +100,9 @@ public:
 
 private:
     detail::BodyRecord* Record(const char* call) const;
+    /// Puts the body at once at the given parts of a new pose (null: kept), as SetPosition,
+    /// SetRotation and SetPose do once their arguments passed.
+    void Teleport(detail::BodyRecord& r, const Vector3* position, const Quaternion* rotation) const;
     detail::PhysicsState* state_;
     BodyId id_;
 };
